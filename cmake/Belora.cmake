@@ -1,0 +1,40 @@
+# Shared compile settings and helpers for every target of the project.
+
+add_library(belora_options INTERFACE)
+target_compile_options(belora_options INTERFACE -Wall -Wextra)
+if(BELORA_WERROR)
+  target_compile_options(belora_options INTERFACE -Werror)
+endif()
+if(BELORA_SANITIZE)
+  target_compile_options(belora_options INTERFACE
+    -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  target_link_options(belora_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+if(BELORA_FUZZ)
+  # Coverage for the fuzzer in every library it links.
+  target_compile_options(belora_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined)
+  target_link_options(belora_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+# belora_library(name SOURCES ... DEPS ...)
+# One static library per subsystem folder; include paths are rooted at the project
+# so headers are named "support/ibytes.h", "protocol/frame.h", ...
+function(belora_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC belora_options ${ARG_DEPS})
+endfunction()
+
+# belora_test(name SOURCES ... DEPS ...)
+# One GoogleTest executable per library, registered with CTest.
+function(belora_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE belora_options ${ARG_DEPS} GTest::gtest GTest::gtest_main)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  include(GoogleTest)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "BELORA_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data")
+endfunction()

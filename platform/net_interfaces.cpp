@@ -1,0 +1,94 @@
+#include "platform/net_interfaces.h"
+
+#include <arpa/inet.h>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <netinet/in.h>
+#include <poll.h>
+
+#include <cerrno>
+
+#include "platform/clock.h"
+
+namespace belora::net {
+
+bool Parse_IPv4(std::string_view text, uint32_t& address) {
+  uint32_t result = 0;
+  size_t pos = 0;
+  for (int part = 0; part < 4; ++part) {
+    if (part > 0) {
+      if (pos >= text.size() || text[pos] != '.') return false;
+      ++pos;
+    }
+    size_t start = pos;
+    uint32_t value = 0;
+    while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9') {
+      value = value * 10 + static_cast<uint32_t>(text[pos] - '0');
+      if (value > 255) return false;
+      ++pos;
+    }
+    if (pos == start) return false;
+    result = (result << 8) | value;
+  }
+  if (pos != text.size()) return false;
+  address = result;
+  return true;
+}
+
+std::string Format_IPv4(uint32_t address) {
+  return std::to_string(address >> 24) + '.' + std::to_string((address >> 16) & 0xFF) + '.' +
+         std::to_string((address >> 8) & 0xFF) + '.' + std::to_string(address & 0xFF);
+}
+
+int Poll_Fd(int fd, short events, int timeout_ms) {
+  const int64_t deadline = clock::Monotonic_Ms() + (timeout_ms > 0 ? timeout_ms : 0);
+  pollfd p{fd, events, 0};
+  for (;;) {
+    int wait = timeout_ms;
+    if (timeout_ms > 0) {
+      int64_t left = deadline - clock::Monotonic_Ms();
+      wait = left > 0 ? static_cast<int>(left) : 0;
+    }
+    int n = ::poll(&p, 1, wait);
+    if (n > 0) return p.revents;
+    if (n == 0) return 0;
+    if (errno != EINTR) return -1;
+  }
+}
+
+namespace {
+uint32_t Host_Order(const sockaddr* sa) {
+  if (sa == nullptr || sa->sa_family != AF_INET) return 0;
+  return ntohl(reinterpret_cast<const sockaddr_in*>(sa)->sin_addr.s_addr);
+}
+}  // namespace
+
+bool List_IPv4_Interfaces(std::vector<TIPv4Interface>& out, int& error) {
+  out.clear();
+  error = 0;
+  ifaddrs* list = nullptr;
+  if (::getifaddrs(&list) != 0) {
+    error = errno;
+    return false;
+  }
+  for (ifaddrs* ifa = list; ifa != nullptr; ifa = ifa->ifa_next) {
+    if (ifa->ifa_addr == nullptr || ifa->ifa_addr->sa_family != AF_INET) continue;
+    TIPv4Interface item;
+    item.name = ifa->ifa_name ? ifa->ifa_name : "";
+    item.address = Host_Order(ifa->ifa_addr);
+    item.mask = Host_Order(ifa->ifa_netmask);
+    const unsigned flags = ifa->ifa_flags;
+    item.up = flags & IFF_UP;
+    item.broadcast_capable = flags & IFF_BROADCAST;
+    item.loopback = flags & IFF_LOOPBACK;
+    item.point_to_point = flags & IFF_POINTOPOINT;
+    item.multicast = flags & IFF_MULTICAST;
+    // The same union holds the peer address on a point-to-point link.
+    if (item.broadcast_capable) item.broadcast = Host_Order(ifa->ifa_broadaddr);
+    out.push_back(std::move(item));
+  }
+  ::freeifaddrs(list);
+  return true;
+}
+
+}  // namespace belora::net

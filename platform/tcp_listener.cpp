@@ -1,0 +1,80 @@
+#include "platform/tcp_listener.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/net_interfaces.h"
+
+namespace belora {
+
+TTcpListener::~TTcpListener() { Close(); }
+
+void TTcpListener::Close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+bool TTcpListener::Listen(const std::string& ip, uint16_t port, int backlog) {
+  Close();
+  uint32_t address = INADDR_ANY;
+  if (!ip.empty() && !net::Parse_IPv4(ip, address)) {
+    last_error_ = EINVAL;
+    return false;
+  }
+  int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (fd < 0) {
+    last_error_ = errno;
+    return false;
+  }
+  int on = 1;
+  ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+  sockaddr_in sa{};
+  sa.sin_family = AF_INET;
+  sa.sin_addr.s_addr = htonl(address);
+  sa.sin_port = htons(port);
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0 || ::listen(fd, backlog) != 0) {
+    last_error_ = errno;
+    ::close(fd);
+    return false;
+  }
+  fd_ = fd;
+  last_error_ = 0;
+  return true;
+}
+
+uint16_t TTcpListener::Port() const {
+  sockaddr_in sa{};
+  socklen_t len = sizeof sa;
+  if (fd_ < 0 || ::getsockname(fd_, reinterpret_cast<sockaddr*>(&sa), &len) != 0) return 0;
+  return ntohs(sa.sin_port);
+}
+
+bool TTcpListener::Accept(TTcpSocket& client, int timeout_ms) {
+  if (fd_ < 0) {
+    last_error_ = EBADF;
+    return false;
+  }
+  int ev = net::Poll_Fd(fd_, POLLIN, timeout_ms);
+  if (ev <= 0) {
+    last_error_ = ev == 0 ? ETIMEDOUT : errno;
+    return false;
+  }
+  int fd = ::accept4(fd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+  if (fd < 0) {
+    // A client that gave up between poll and accept is not an error of ours.
+    last_error_ = (errno == EAGAIN || errno == ECONNABORTED) ? ETIMEDOUT : errno;
+    return false;
+  }
+  int on = 1;
+  ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+  client.Adopt(fd);
+  return true;
+}
+
+}  // namespace belora

@@ -1,0 +1,249 @@
+#include "platform/tcp_socket.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/net_interfaces.h"
+
+namespace belora {
+namespace {
+
+sockaddr_in Make_Address(uint32_t address, uint16_t port) {
+  sockaddr_in sa{};
+  sa.sin_family = AF_INET;
+  sa.sin_addr.s_addr = htonl(address);
+  sa.sin_port = htons(port);
+  return sa;
+}
+
+// Dotted addresses never go to the resolver, so their parts stay decimal.
+bool Resolve(const std::string& host, std::vector<uint32_t>& out) {
+  uint32_t address = 0;
+  if (net::Parse_IPv4(host, address)) {
+    out.push_back(address);
+    return true;
+  }
+  addrinfo hints{};
+  hints.ai_family = AF_INET;
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* list = nullptr;
+  if (host.empty() || ::getaddrinfo(host.c_str(), nullptr, &hints, &list) != 0) return false;
+  for (addrinfo* ai = list; ai != nullptr; ai = ai->ai_next) {
+    if (ai->ai_family == AF_INET)
+      out.push_back(ntohl(reinterpret_cast<const sockaddr_in*>(ai->ai_addr)->sin_addr.s_addr));
+  }
+  ::freeaddrinfo(list);
+  return !out.empty();
+}
+
+bool Is_Disconnect_Error(int err) {
+  return err == ECONNRESET || err == EPIPE || err == ENOTCONN || err == ECONNABORTED || err == ETIMEDOUT ||
+         err == EHOSTUNREACH || err == ENETUNREACH;
+}
+
+}  // namespace
+
+TTcpSocket::~TTcpSocket() { Close(); }
+
+TTcpSocket::TTcpSocket(TTcpSocket&& other) noexcept
+    : fd_(other.fd_), peer_closed_(other.peer_closed_.load()), last_error_(other.last_error_.load()) {
+  other.fd_ = -1;
+}
+
+TTcpSocket& TTcpSocket::operator=(TTcpSocket&& other) noexcept {
+  if (this != &other) {
+    Close();
+    fd_ = other.fd_;
+    peer_closed_ = other.peer_closed_.load();
+    last_error_ = other.last_error_.load();
+    other.fd_ = -1;
+  }
+  return *this;
+}
+
+void TTcpSocket::Adopt(int fd) {
+  Close();
+  fd_ = fd;
+  peer_closed_ = false;
+  last_error_ = 0;
+}
+
+void TTcpSocket::Close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+bool TTcpSocket::Connect(const std::string& host, uint16_t port, int timeout_ms, const std::string& bind_ip,
+                         uint16_t bind_port, bool no_delay) {
+  Close();
+  peer_closed_ = false;
+  const int64_t deadline = clock::Monotonic_Ms() + (timeout_ms > 0 ? timeout_ms : 0);
+  uint32_t bind_address = INADDR_ANY;
+  if (!bind_ip.empty() && !net::Parse_IPv4(bind_ip, bind_address)) {
+    last_error_ = EINVAL;
+    return false;
+  }
+  std::vector<uint32_t> addresses;
+  if (!Resolve(host, addresses)) {
+    last_error_ = ENXIO;
+    return false;
+  }
+  for (uint32_t address : addresses) {
+    if (Connect_To(address, port, deadline, bind_address, bind_port, no_delay)) return true;
+    if (last_error_ == ETIMEDOUT || last_error_ == EADDRINUSE) break;
+  }
+  return false;
+}
+
+bool TTcpSocket::Connect_To(uint32_t address, uint16_t port, int64_t deadline_ms, uint32_t bind_address,
+                            uint16_t bind_port, bool no_delay) {
+  int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (fd < 0) {
+    last_error_ = errno;
+    return false;
+  }
+  auto fail = [&](int err) {
+    last_error_ = err;
+    ::close(fd);
+    return false;
+  };
+  int on = 1;
+  if (no_delay) ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+  if (bind_address != INADDR_ANY || bind_port != 0) {
+    // A fixed local port is usually the one of the previous connection, still in TIME_WAIT.
+    if (bind_port != 0) ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in local = Make_Address(bind_address, bind_port);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) return fail(errno);
+  }
+  sockaddr_in remote = Make_Address(address, port);
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&remote), sizeof remote) != 0) {
+    if (errno != EINPROGRESS) return fail(errno);
+    int64_t left = deadline_ms - clock::Monotonic_Ms();
+    int ev = net::Poll_Fd(fd, POLLOUT, left > 0 ? static_cast<int>(left) : 0);
+    if (ev < 0) return fail(errno);
+    if (ev == 0) return fail(ETIMEDOUT);
+    int err = 0;
+    socklen_t len = sizeof err;
+    if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) != 0) return fail(errno);
+    if (err != 0) return fail(err);
+  }
+  fd_ = fd;
+  last_error_ = 0;
+  return true;
+}
+
+bool TTcpSocket::Connected() {
+  if (fd_ < 0 || peer_closed_) return false;
+  uint8_t byte;
+  ssize_t n = ::recv(fd_, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+  if (n > 0) return true;
+  if (n == 0) {
+    peer_closed_ = true;
+    return false;
+  }
+  if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) return true;
+  last_error_ = errno;
+  peer_closed_ = true;
+  return false;
+}
+
+size_t TTcpSocket::Write_All(const uint8_t* data, size_t size, int stall_timeout_ms) {
+  if (fd_ < 0) {
+    last_error_ = EBADF;
+    return 0;
+  }
+  size_t done = 0;
+  while (done < size) {
+    ssize_t n = ::send(fd_, data + done, size - done, MSG_NOSIGNAL);
+    if (n > 0) {
+      done += static_cast<size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      int ev = net::Poll_Fd(fd_, POLLOUT, stall_timeout_ms);
+      if (ev > 0) continue;  // the next send reports any error
+      last_error_ = ev == 0 ? ETIMEDOUT : errno;
+      break;
+    }
+    last_error_ = n < 0 ? errno : EIO;
+    if (Is_Disconnect_Error(last_error_)) peer_closed_ = true;
+    break;
+  }
+  return done;
+}
+
+size_t TTcpSocket::Available() const {
+  int count = 0;
+  if (fd_ < 0 || ::ioctl(fd_, FIONREAD, &count) != 0 || count < 0) return 0;
+  return static_cast<size_t>(count);
+}
+
+bool TTcpSocket::Wait_Readable(int timeout_ms) {
+  if (fd_ < 0) {
+    last_error_ = EBADF;
+    return false;
+  }
+  int ev = net::Poll_Fd(fd_, POLLIN, timeout_ms);
+  if (ev < 0) last_error_ = errno;
+  return ev > 0;
+}
+
+TBytes TTcpSocket::Read(size_t max) {
+  TBytes out;
+  if (fd_ < 0) {
+    last_error_ = EBADF;
+    return out;
+  }
+  out.resize(max);
+  for (;;) {
+    ssize_t n = ::recv(fd_, out.data(), out.size(), MSG_DONTWAIT);
+    if (n > 0) {
+      out.resize(static_cast<size_t>(n));
+      return out;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n == 0 && max > 0) {
+      peer_closed_ = true;
+    } else if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
+      last_error_ = errno;
+      if (Is_Disconnect_Error(last_error_)) peer_closed_ = true;
+    }
+    out.clear();
+    return out;
+  }
+}
+
+uint16_t TTcpSocket::Local_Port() const {
+  sockaddr_in sa{};
+  socklen_t len = sizeof sa;
+  if (fd_ < 0 || ::getsockname(fd_, reinterpret_cast<sockaddr*>(&sa), &len) != 0) return 0;
+  return ntohs(sa.sin_port);
+}
+
+std::string TTcpSocket::Peer_Address() const {
+  sockaddr_in sa{};
+  socklen_t len = sizeof sa;
+  if (fd_ < 0 || ::getpeername(fd_, reinterpret_cast<sockaddr*>(&sa), &len) != 0) return {};
+  return net::Format_IPv4(ntohl(sa.sin_addr.s_addr));
+}
+
+uint16_t TTcpSocket::Peer_Port() const {
+  sockaddr_in sa{};
+  socklen_t len = sizeof sa;
+  if (fd_ < 0 || ::getpeername(fd_, reinterpret_cast<sockaddr*>(&sa), &len) != 0) return 0;
+  return ntohs(sa.sin_port);
+}
+
+}  // namespace belora

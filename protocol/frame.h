@@ -1,0 +1,69 @@
+// The binary command frame shared by every controller exchange: building it, its
+// checksum, classifying a reply into a result code, and cutting frames out of a stream.
+#pragma once
+#include <functional>
+
+#include "support/istream.h"
+#include "support/izaman.h"
+
+namespace belora {
+
+// Result codes of an exchange besides the device's own reply codes.
+enum : uint8_t {
+  rcSuccess = 0,
+  rcTimeout = 3,
+  rcSendFailed = 5,
+  rcChecksum = 6,
+  rcNoReply = 8,
+  rcPortOpen = 9,
+};
+
+constexpr uint16_t kStartCode = 0x0513;
+constexpr size_t kFrameOverhead = 12;
+// Longer announced lengths are noise: no command of the family comes near it, and
+// waiting for gigabytes that never come would stall every frame behind them.
+constexpr uint32_t kMaxFrameLength = 1u << 20;
+
+// Frame building and the reply state of one channel; the channel derives from it.
+class TKomutCercevesi {
+ public:
+  static void Paket_Hazirla(TBytes& Paket, int64_t Device_Num, int Cmd, const TBytes& Veri);
+  static uint8_t Checksum_Hesapla(const TBytes& Veri, int64_t Uzunluk);
+  static bool Checksum_Dogru(const TBytes& B);
+
+  // Checks the checksum of everything received for the current request.
+  bool Checksum_Dogru() const { return Checksum_Dogru(FYanit.Bytes()); }
+  // Turns FYanit into FYanit_Komutu and FYanit_Verisi at the end of a wait.
+  void Yanit_Islemleri(const TTiming& Zamanlama, bool Yanit_Verisini_Ayir);
+
+  uint8_t Yanit_Komutu() const { return FYanit_Komutu; }
+  const TBytes& Yanit_Verisi() const { return FYanit_Verisi; }
+
+ protected:
+  TOrvMemoryStream FYanit;
+  uint8_t FYanit_Komutu = rcNoReply;
+  TBytes FYanit_Verisi;
+};
+
+// Reassembly of frames from a byte stream that arrives in arbitrary pieces.
+class TAkis {
+ public:
+  static int64_t Baslangic_Kodu_Poz(const TBytes& B);
+  static void En_Bastaki_Gecersiz_Baytlari_Sil(TOrvMemoryStream& Akis);
+  static uint32_t Gelecek_Miktar(const TOrvMemoryStream& Akis);
+  static void Kalan_Veri_Ayarla(TOrvMemoryStream& Akis, int64_t Silinecek_Miktar);
+  static bool Tum_Veriler_Geldi(const TOrvMemoryStream& Akis);
+};
+
+// One checked frame cut out of a stream.
+struct TCerceve {
+  uint8_t Komut = 0;
+  TBytes Veri;     // payload, bytes 11 .. length-2
+  TBytes Paket;    // the whole frame
+};
+
+// Cuts every complete frame out of the stream (call after each append) and hands the
+// ones with a correct checksum to the consumer; bad ones are dropped silently.
+void Cerceveleri_Ayikla(TOrvMemoryStream& Akis, const std::function<void(const TCerceve&)>& Tuketici);
+
+}  // namespace belora

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything and runs every test:
+#   1. the full build (warnings are errors) and all tests;
+#   2. the core libraries again under AddressSanitizer + UndefinedBehaviorSanitizer;
+#   3. a short libFuzzer run over the frame reassembly.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+jobs=${BELORA_JOBS:-2}
+fuzz_seconds=${BELORA_FUZZ_SECONDS:-60}
+
+scripts/deps.sh
+
+echo "== build and test"
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBELORA_WERROR=ON >/dev/null
+cmake --build build -j "$jobs"
+QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure -j "$jobs"
+
+echo "== core tests under ASan + UBSan"
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBELORA_WERROR=ON -DBELORA_SANITIZE=ON \
+  -DBELORA_GUI=OFF -DBELORA_BENCH=OFF >/dev/null
+cmake --build build-asan -j "$jobs"
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --test-dir build-asan --output-on-failure -j "$jobs"
+
+echo "== fuzzing the frame stream for ${fuzz_seconds}s"
+CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBELORA_FUZZ=ON \
+  -DBELORA_GUI=OFF -DBELORA_TESTS=OFF -DBELORA_BENCH=OFF >/dev/null
+cmake --build build-fuzz -j "$jobs" --target frame_fuzz
+mkdir -p build-fuzz/corpus
+cp -n fuzz/corpus/frame/* build-fuzz/corpus/ 2>/dev/null || true
+build-fuzz/fuzz/frame_fuzz -max_total_time="$fuzz_seconds" -print_final_stats=1 build-fuzz/corpus 2>&1 | tail -n 15
+
+echo "== all tests passed"

@@ -1,0 +1,46 @@
+// Small helpers shared by the tests: hex literals and temporary folders.
+#pragma once
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "platform/bytes.h"
+
+namespace belora::test {
+
+// "05 13 00 0C" -> bytes; blanks are ignored.
+inline TBytes Hex(const std::string& text) {
+  TBytes out;
+  int nibble = -1;
+  for (char c : text) {
+    int v;
+    if (c >= '0' && c <= '9') v = c - '0';
+    else if (c >= 'A' && c <= 'F') v = c - 'A' + 10;
+    else if (c >= 'a' && c <= 'f') v = c - 'a' + 10;
+    else continue;
+    if (nibble < 0) nibble = v;
+    else { out.push_back(uint8_t(nibble * 16 + v)); nibble = -1; }
+  }
+  return out;
+}
+
+// A fresh folder under the system's temporary folder, removed when the object goes.
+class TempDir {
+ public:
+  TempDir() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "belora-test-XXXXXX").string();
+    path_ = ::mkdtemp(tmpl.data()) ? tmpl : std::string();
+  }
+  ~TempDir() { std::error_code ec; std::filesystem::remove_all(path_, ec); }
+  std::string File(const std::string& name) const { return (std::filesystem::path(path_) / name).string(); }
+  const std::string& Path() const { return path_; }
+ private:
+  std::string path_;
+};
+
+inline std::string Data_File(const std::string& name) {
+  const char* dir = std::getenv("BELORA_TEST_DATA");
+  return std::string(dir ? dir : "tests/data") + "/" + name;
+}
+
+}  // namespace belora::test
