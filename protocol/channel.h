@@ -1,0 +1,76 @@
+// The channel every device command travels through: frames it, sends it over TCP or a
+// serial line, waits for the reply with an idle time-out and leaves the result code.
+#pragma once
+#include <atomic>
+#include <memory>
+#include <string>
+
+#include "protocol/comport.h"
+#include "protocol/frame.h"
+#include "protocol/tcp_client.h"
+
+namespace belora {
+
+// The command time-out in ms: reply time-out of every command and connect time-out of
+// every channel. Written by the GUI thread, read by every worker.
+int Komut_Zaman_Asimi();
+void Set_Komut_Zaman_Asimi(int Milliseconds);
+
+class TAHaberlesme : public TKomutCercevesi {
+ public:
+  TAHaberlesme();
+  ~TAHaberlesme();
+  TAHaberlesme(const TAHaberlesme&) = delete;
+  TAHaberlesme& operator=(const TAHaberlesme&) = delete;
+
+  // A Windows port name ("COM3", no dot) or a device path ("/dev/ttyUSB0") is a serial line.
+  static bool COM_Port_mu(const std::string& Kaynak);
+  static int To_Baudrate(int Baud) { return TComPort::To_Baudrate(Baud); }
+
+  bool Gonder(const std::string& Source, int Port, int64_t Device_Num, int Cmd, const TBytes& Veri,
+              int Azami_Yanit_Zamani, bool Yanit_Verisini_Ayir);
+  bool Gonder_For_Stop_Process(const std::string& Source, int Port, int64_t Device_Num, int Cmd, const TBytes& Veri,
+                               int Azami_Yanit_Zamani, bool Yanit_Verisini_Ayir);
+  bool Gonder_Comport(const std::string& Source, int Baudrate, const TBytes& Veri, int Azami_Yanit_Zamani,
+                      bool Yanit_Verisini_Ayir);
+  bool Gonder_Network(const std::string& Source, int Port, const TBytes& Veri, int Azami_Yanit_Zamani,
+                      bool Yanit_Verisini_Ayir);
+  bool Gonder_Comport_For_Stop_Process(const std::string& Source, int Baudrate, const TBytes& Veri,
+                                       int Azami_Yanit_Zamani, bool Yanit_Verisini_Ayir);
+  bool Gonder_Network_For_Stop_Process(const std::string& Source, int Port, const TBytes& Veri,
+                                       int Azami_Yanit_Zamani, bool Yanit_Verisini_Ayir);
+  // Sends through a caller's client and collects into its All_Buffer; no reconnect.
+  bool Gonder_Network(TMyTCPClient& Network, const TBytes& Veri, int Azami_Yanit_Zamani);
+  bool Cmd_Tamam_Gonder(const std::string& Source, int64_t Terminal_No);
+
+  bool Set_Port(const std::string& Port_Name, int Baud) { return FComPort->Set_Port(Port_Name, Baud); }
+  bool Com_Port_Ac();
+
+  TMyTCPClient& Network() { return *FNetwork; }
+  TComPort& ComPort() { return *FComPort; }
+
+  // Stop request, "a wait is running" and "an exchange is running".
+  std::atomic<bool> Dur{false};
+  std::atomic<bool> Dongu_Icinde{false};
+  std::atomic<bool> Mesgul{false};
+
+  // The device server and the terminal broadcast object join the channel here.
+
+ private:
+  enum class TBekleme { Plain, Stop_Ack };
+  bool Gonder_Frame(const std::string& Source, int Port, const TBytes& Paket, int Azami_Yanit_Zamani,
+                    bool Yanit_Verisini_Ayir, TBekleme Kind);
+  bool Network_Exchange(const std::string& Source, int Port, const TBytes& Paket, int Azami_Yanit_Zamani,
+                        bool Yanit_Verisini_Ayir, TBekleme Kind);
+  bool Comport_Exchange(const std::string& Source, int Baudrate, const TBytes& Paket, int Azami_Yanit_Zamani,
+                        bool Yanit_Verisini_Ayir, TBekleme Kind);
+  // The reply wait shared by both media; Stopped tells whether it ended by time-out or stop.
+  bool Yanit_Bekle(TTransport& Medium, TOrvMemoryStream& Into, int Azami_Yanit_Zamani, TBekleme Kind,
+                   bool& Stopped, TTiming& Zamanlama);
+  void Gonderilemedi();
+
+  std::unique_ptr<TComPort> FComPort;
+  std::unique_ptr<TMyTCPClient> FNetwork;
+};
+
+}  // namespace belora

@@ -1,0 +1,193 @@
+#include "protocol/channel.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/hooks.h"
+#include "tests/protocol/fake_peer.h"
+#include "tests/test_util.h"
+
+namespace belora {
+namespace {
+
+using test::FakePeer;
+using test::Hex;
+using test::Reply_Frame;
+using test::Step;
+
+const TBytes kPayload = Hex("01 02");
+
+TBytes Request(int cmd = 51, const TBytes& payload = kPayload) {
+  TBytes f;
+  TKomutCercevesi::Paket_Hazirla(f, 1, cmd, payload);
+  return f;
+}
+
+class Channel : public ::testing::Test {
+ protected:
+  void SetUp() override { Set_Komut_Zaman_Asimi(2000); }
+  void TearDown() override {
+    hooks::Set_Message_Pump({});
+    Set_Komut_Zaman_Asimi(5000);
+  }
+  bool Send(uint16_t port, int timeout = 1000, const std::string& host = "127.0.0.1") {
+    return ch.Gonder(host, port, 1, 51, kPayload, timeout, true);
+  }
+  TAHaberlesme ch;
+};
+
+TEST(ChannelMedium, ChoosesSerialOrTcpByName) {
+  struct Case { const char* source; bool serial; } cases[] = {
+      {"COM3", true}, {"com3", true}, {"/dev/ttyUSB0", true}, {"/dev/pts/4", true},
+      {"192.168.1.20", false}, {"mail.com", false}, {"COMPANY.LOCAL", false}, {"controller", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(TAHaberlesme::COM_Port_mu(c.source), c.serial) << c.source;
+}
+
+TEST(ChannelMedium, BaudRatesOutsideTheTableBecome115200) {
+  struct Case { int baud, index; } cases[] = {{110, 0}, {9600, 6}, {14400, 7}, {256000, 14}, {115201, 12}, {0, 12}};
+  for (const auto& c : cases) EXPECT_EQ(TAHaberlesme::To_Baudrate(c.baud), c.index) << c.baud;
+  EXPECT_EQ(TComPort::From_Baudrate_Index(99), 115200);
+  EXPECT_EQ(TComPort::From_Baudrate_Index(7), 14400);
+}
+
+TEST_F(Channel, CompleteReplySucceedsWithItsData) {
+  FakePeer peer({test::Connection_Script{test::Reply(Reply_Frame(0, Hex("AA BB CC")))}});
+  EXPECT_TRUE(Send(peer.Port()));
+  EXPECT_EQ(ch.Yanit_Komutu(), 0);
+  EXPECT_EQ(ch.Yanit_Verisi(), Hex("AA BB CC"));
+  ASSERT_EQ(peer.Received().size(), 1u);
+  EXPECT_EQ(peer.Received()[0], Request());
+  EXPECT_FALSE(ch.Mesgul);
+}
+
+TEST_F(Channel, DeviceCodeIsPassedOnAndPayloadKeptOnlyWhenAsked) {
+  FakePeer peer({test::Connection_Script{test::Reply(Reply_Frame(11, Hex("01"))), test::Reply(Reply_Frame(0, Hex("02")))}});
+  EXPECT_TRUE(Send(peer.Port()));
+  EXPECT_EQ(ch.Yanit_Komutu(), 11);
+  EXPECT_TRUE(ch.Gonder("127.0.0.1", peer.Port(), 1, 51, kPayload, 1000, false));
+  EXPECT_EQ(ch.Yanit_Komutu(), 0);
+  EXPECT_TRUE(ch.Yanit_Verisi().empty());
+}
+
+TEST_F(Channel, RefusedConnectFailsWithCode5) {
+  uint16_t port;
+  {
+    TTcpListener closed;
+    closed.Listen("127.0.0.1", 0);
+    port = closed.Port();
+  }
+  EXPECT_FALSE(Send(port));
+  EXPECT_EQ(ch.Yanit_Komutu(), 5);
+  EXPECT_FALSE(ch.Network().Connected());
+}
+
+TEST_F(Channel, SilentDeviceTimesOutWithCode3AndNoSecondRound) {
+  FakePeer peer({test::Connection_Script{test::Silent()}});
+  EXPECT_FALSE(Send(peer.Port(), 300));
+  EXPECT_EQ(ch.Yanit_Komutu(), 3);
+  EXPECT_EQ(peer.Connections(), 1);
+  EXPECT_EQ(peer.Received().size(), 1u);
+}
+
+TEST_F(Channel, TrickledReplyIsReadBecauseEveryByteRestartsTheTimeout) {
+  // 14 bytes, one every 200 ms: 2.6 s in all against a 1 s idle time-out.
+  FakePeer peer({test::Connection_Script{test::Reply(Reply_Frame(0, Hex("12 34")), 0, 200)}});
+  EXPECT_TRUE(Send(peer.Port(), 1000));
+  EXPECT_EQ(ch.Yanit_Komutu(), 0);
+  EXPECT_EQ(ch.Yanit_Verisi(), Hex("12 34"));
+}
+
+TEST_F(Channel, WrongChecksumIsACompletedExchangeWithCode6) {
+  TBytes bad = Reply_Frame(0, Hex("12 34"));
+  bad.back() ^= 0x01;
+  FakePeer peer({test::Connection_Script{test::Reply(bad)}});
+  EXPECT_TRUE(Send(peer.Port()));
+  EXPECT_EQ(ch.Yanit_Komutu(), 6);
+  EXPECT_TRUE(ch.Yanit_Verisi().empty());
+}
+
+TEST_F(Channel, PartialReplyOfTwelveBytesOrMoreEndsAsChecksumError) {
+  TBytes partial = Reply_Frame(0, Hex("01 02 03 04 05"));
+  partial.resize(13);
+  FakePeer peer({test::Connection_Script{test::Reply(partial)}});
+  EXPECT_FALSE(Send(peer.Port(), 300));
+  EXPECT_EQ(ch.Yanit_Komutu(), 6);
+}
+
+TEST_F(Channel, ConnectionDroppedMidWaitGetsOneMoreRound) {
+  FakePeer peer({test::Connection_Script{test::Close(50)}, test::Connection_Script{test::Reply(Reply_Frame(0, Hex("77")))}});
+  EXPECT_TRUE(Send(peer.Port(), 2000));
+  EXPECT_EQ(ch.Yanit_Komutu(), 0);
+  EXPECT_EQ(peer.Connections(), 2);
+  EXPECT_EQ(peer.Received(), (std::vector<TBytes>{Request(), Request()}));
+}
+
+TEST_F(Channel, ConnectionDroppedInBothRoundsFailsWithCode8) {
+  FakePeer peer({test::Connection_Script{test::Close(20)}});
+  EXPECT_FALSE(Send(peer.Port(), 2000));
+  EXPECT_EQ(ch.Yanit_Komutu(), 8);
+  EXPECT_EQ(peer.Connections(), 2);
+}
+
+TEST_F(Channel, ZeroReplyTimeSucceedsAtOnceAndKeepsThePreviousResult) {
+  FakePeer peer({test::Connection_Script{test::Reply(Reply_Frame(0, Hex("AB"))), test::Silent()}});
+  ASSERT_TRUE(Send(peer.Port()));
+  EXPECT_TRUE(ch.Gonder("127.0.0.1", peer.Port(), 1, 60, {}, 0, true));
+  EXPECT_EQ(ch.Yanit_Komutu(), 0);
+  EXPECT_EQ(ch.Yanit_Verisi(), Hex("AB"));
+}
+
+TEST_F(Channel, StopRequestEndsTheWaitWithFalse) {
+  FakePeer peer({test::Connection_Script{test::Silent()}});
+  int rounds = 0;
+  hooks::Set_Message_Pump([&] {
+    if (++rounds == 10) ch.Dur = true;
+  });
+  EXPECT_FALSE(Send(peer.Port(), 60000));
+  EXPECT_EQ(ch.Yanit_Komutu(), 8);
+  EXPECT_FALSE(ch.Dur) << "the wait clears the stop request";
+  EXPECT_FALSE(ch.Dongu_Icinde);
+  EXPECT_EQ(peer.Connections(), 1) << "a stopped wait gets no second round";
+}
+
+TEST_F(Channel, StopAcknowledgeWaitEndsOnTheStoppedText) {
+  // Noise before the start code is dropped; the text is found inside what follows.
+  const std::string text = "stopped_PROCESS";
+  TBytes ack = Hex("AA BB");
+  const TBytes frame = Reply_Frame(0, TBytes(text.begin(), text.end()));
+  ack.insert(ack.end(), frame.begin(), frame.end() - 1);  // the checksum never comes
+  FakePeer peer({test::Connection_Script{test::Reply(ack)}});
+  EXPECT_TRUE(ch.Gonder_For_Stop_Process("127.0.0.1", peer.Port(), 1, 0x99, {}, 2000, true));
+  EXPECT_TRUE(ch.Dur) << "the stop-acknowledge wait leaves the stop request set";
+}
+
+TEST_F(Channel, ConnectionIsReusedForTheSameTextAndRenewedForAnotherSpelling) {
+  FakePeer peer({test::Connection_Script{test::Reply(Reply_Frame(0, {})), test::Reply(Reply_Frame(0, {})), test::Reply(Reply_Frame(0, {}))}});
+  EXPECT_TRUE(Send(peer.Port(), 1000, "127.0.0.1"));
+  EXPECT_TRUE(Send(peer.Port(), 1000, "127.0.0.1"));
+  EXPECT_EQ(peer.Connections(), 1);
+  EXPECT_TRUE(Send(peer.Port(), 1000, "127.000.000.001"));
+  EXPECT_EQ(peer.Connections(), 2);
+}
+
+TEST_F(Channel, AcknowledgementGoesOnlyOverAnOpenConnection) {
+  FakePeer peer({test::Connection_Script{test::Reply(Reply_Frame(0, {})), test::Silent()}});
+  EXPECT_FALSE(ch.Cmd_Tamam_Gonder("127.0.0.1", 1)) << "no connection yet: nothing is sent";
+  ASSERT_TRUE(Send(peer.Port()));
+  EXPECT_TRUE(ch.Cmd_Tamam_Gonder("127.0.0.1", 1));
+  for (int i = 0; i < 200 && peer.Received().size() < 2; ++i) clock::Sleep_Ms(5);
+  ASSERT_EQ(peer.Received().size(), 2u);
+  EXPECT_EQ(peer.Received()[1], Hex("05 13 00 00 00 0C 00 00 00 01 00 25"));
+}
+
+TEST_F(Channel, CallerSuppliedClientCollectsIntoItsOwnBuffer) {
+  FakePeer peer({test::Connection_Script{test::Reply(Reply_Frame(0, Hex("0F")))}});
+  TMyTCPClient client;
+  ASSERT_TRUE(client.Connect(false, "127.0.0.1", peer.Port(), 1000, false));
+  EXPECT_TRUE(ch.Gonder_Network(client, Request(), 1000));
+  EXPECT_EQ(client.All_Buffer.Bytes(), Reply_Frame(0, Hex("0F")));
+  EXPECT_EQ(ch.Yanit_Komutu(), 8) << "this form leaves the channel's own reply state alone";
+}
+
+}  // namespace
+}  // namespace belora
