@@ -1,5 +1,6 @@
 #include "platform/hooks.h"
 
+#include <cstdio>
 #include <mutex>
 
 namespace belora::hooks {
@@ -7,6 +8,8 @@ namespace {
 std::mutex g_lock;
 std::function<void()> g_pump;
 std::function<void(const std::function<void()>&)> g_dispatcher;
+std::function<void(const std::string&)> g_notice;
+std::function<void(TPeriodicSource*, std::exception_ptr)> g_unhandled;
 
 template <class T>
 T snapshot(const T& hook) {
@@ -34,6 +37,33 @@ void Run_On_Gui_Thread(const std::function<void()>& fn) {
 void Set_Gui_Dispatcher(std::function<void(const std::function<void()>&)> dispatcher) {
   std::lock_guard<std::mutex> guard(g_lock);
   g_dispatcher = std::move(dispatcher);
+}
+
+void Show_Notice(const std::string& text) {
+  if (auto notice = snapshot(g_notice))
+    notice(text);
+  else
+    std::fprintf(stderr, "%s\n", text.c_str());
+}
+
+void Set_Notice_Hook(std::function<void(const std::string&)> hook) {
+  std::lock_guard<std::mutex> guard(g_lock);
+  g_notice = std::move(hook);
+}
+
+void Handle_Unhandled_Error(TPeriodicSource* Sender, std::exception_ptr E) {
+  if (auto handler = snapshot(g_unhandled)) {
+    try {
+      handler(Sender, E);
+    } catch (...) {
+      // The last resort must not throw.
+    }
+  }
+}
+
+void Set_Unhandled_Error_Handler(std::function<void(TPeriodicSource*, std::exception_ptr)> handler) {
+  std::lock_guard<std::mutex> guard(g_lock);
+  g_unhandled = std::move(handler);
 }
 
 }  // namespace belora::hooks
