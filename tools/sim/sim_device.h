@@ -1,0 +1,104 @@
+// A simulated bell controller: answers command frames as the real device does, so the
+// command library, the CLI and the GUI can be exercised without hardware.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "protocol/frame.h"
+
+namespace belora::sim {
+
+struct TSimOptions {
+  uint32_t Device_Id = 1001;
+  uint32_t Device_Version = 1000;  // below 930: 5-byte rings; below 1000: 28-byte trigger windows
+  uint16_t Device_Num = 1;
+  std::string Name = "Belora Sim";
+  std::string Type = "Zil Kontrol";
+  std::string Version = "1.0.0";
+  std::string Serial_No = "SIM-0001";
+  // Faults, applied by the server to each reply.
+  int Reply_Delay_Ms = 0;
+  int Trickle_Ms = 0;      // gap between reply bytes; 0 sends a reply at once
+  int Corrupt_Every = 0;   // every Nth reply of a connection goes out with a wrong checksum
+  int Close_After = 0;     // a connection is closed once it has brought N frames
+  bool Never_Answer = false;
+  bool No_Bell = false;    // ring writes answered with 8, as a device without bell support
+  std::string State_File;  // loaded by the constructor when it exists
+  bool Trace = false;      // frames in both directions as hex on standard error
+};
+
+constexpr int kSimDays = 7;
+constexpr int kSimRings = 200;
+constexpr int kSimRelays = 16;
+
+// Device reply codes the simulator gives besides 0.
+enum : uint8_t {
+  scUnknown = 1,   // command not supported
+  scBadData = 2,   // payload of the wrong size or out of range
+  scNoBell = 8,
+  scMore = 11,     // ring chunk taken, more expected
+};
+
+// All members are safe to call from several threads.
+class TSimDevice {
+ public:
+  explicit TSimDevice(TSimOptions options = {});
+
+  // The whole reply frame, or nothing when the device stays silent (another device
+  // number, a relay trigger, an acknowledgement).
+  std::optional<TBytes> Handle(const TCerceve& request);
+
+  const TSimOptions& Options() const { return options_; }
+  size_t Record_Size() const { return options_.Device_Version < 930 ? 5 : 9; }
+
+  // The 200 ring records of day 1..7 in the device layout; empty outside 1..7.
+  TBytes Day_Records(int day) const;
+  uint16_t Relay_Mask() const;  // bit i: relay index i (relay i + 1) is on
+  int Relay_On() const;         // how many relays are on
+  bool Buzzer_On() const;
+  uint16_t Device_Num() const;
+  uint32_t Device_Id() const;
+  std::string Name() const;
+  TDateTime Clock() const;
+  void Set_Clock(TDateTime now);
+
+  // Options().State_File; false when it is not set or cannot be read or written.
+  bool Save_State() const;
+  bool Load_State();
+
+ private:
+  struct TReply {
+    bool Send = true;
+    uint8_t Code = 0;
+    TBytes Data;
+  };
+  struct TState {
+    uint32_t Device_Id = 0;
+    uint16_t Device_Num = 1;
+    std::string Name;
+    bool Daylight_Saving = false;
+    uint8_t Relay_Duration = 30;  // tenths of a second
+    bool Relay_Use[2] = {true, true};
+    TBytes Trigger_Windows;
+    std::array<TBytes, kSimDays> Days;  // empty: never written
+    double Clock_Offset = 0;            // days ahead of the host clock
+    uint16_t Relays = 0;
+    bool Buzzer = false;
+  };
+
+  TReply Answer(uint8_t cmd, const TBytes& data);
+  TReply Write_Rings(const TBytes& data);
+  TReply Read_Device_Info() const;
+  TBytes Empty_Day() const;
+  size_t Window_Size() const { return options_.Device_Version < 1000 ? 28 : 140; }
+
+  const TSimOptions options_;
+  mutable std::mutex lock_;
+  TState state_;
+  TBytes gathered_;  // ring chunks of a day being written
+};
+
+}  // namespace belora::sim

@@ -1,0 +1,210 @@
+#include "tools/sim/sim_server.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "platform/clock.h"
+#include "support/ibytes.h"
+
+namespace belora::sim {
+
+// One byte stream to a client: a TCP connection or the master side of a pseudo-terminal.
+class TLink {
+ public:
+  virtual ~TLink() = default;
+  virtual bool Wait_Readable(int timeout_ms) = 0;
+  // Empty with gone set when the client has left for good.
+  virtual TBytes Read(bool& gone) = 0;
+  virtual void Write(const uint8_t* data, size_t size) = 0;
+  // A serial line cannot be dropped, so the close-after fault applies to TCP only.
+  virtual bool Closable() const = 0;
+};
+
+namespace {
+
+class TTcpLink : public TLink {
+ public:
+  explicit TTcpLink(TTcpSocket socket) : socket_(std::move(socket)) {}
+  bool Wait_Readable(int timeout_ms) override { return socket_.Wait_Readable(timeout_ms); }
+  TBytes Read(bool& gone) override {
+    TBytes b = socket_.Read();
+    gone = b.empty() && (socket_.Peer_Closed() || !socket_.Is_Open());
+    return b;
+  }
+  void Write(const uint8_t* data, size_t size) override { socket_.Write_All(data, size); }
+  bool Closable() const override { return true; }
+
+ private:
+  TTcpSocket socket_;
+};
+
+class TPtyLink : public TLink {
+ public:
+  explicit TPtyLink(int master) : master_(master) {}
+  ~TPtyLink() override { ::close(master_); }
+  bool Wait_Readable(int timeout_ms) override {
+    pollfd p{master_, POLLIN, 0};
+    const int n = ::poll(&p, 1, timeout_ms);
+    if (n > 0 && !(p.revents & POLLIN)) clock::Sleep_Ms(timeout_ms);  // hang-up: nothing to read yet
+    return n > 0 && (p.revents & POLLIN);
+  }
+  TBytes Read(bool& gone) override {
+    gone = false;
+    uint8_t buf[4096];
+    const ssize_t n = ::read(master_, buf, sizeof buf);
+    return n > 0 ? TBytes(buf, buf + n) : TBytes{};
+  }
+  void Write(const uint8_t* data, size_t size) override {
+    while (size > 0) {
+      const ssize_t n = ::write(master_, data, size);
+      if (n > 0) {
+        data += n;
+        size -= size_t(n);
+        continue;
+      }
+      if (n < 0 && errno != EAGAIN && errno != EINTR) return;
+      pollfd p{master_, POLLOUT, 0};
+      if (::poll(&p, 1, 5000) <= 0) return;
+    }
+  }
+  bool Closable() const override { return false; }
+
+ private:
+  int master_;
+};
+
+}  // namespace
+
+TSimServer::TSimServer(TSimOptions options) : options_(options), device_(std::move(options)) {}
+
+TSimServer::~TSimServer() { Stop(); }
+
+bool TSimServer::Listen(const std::string& host, uint16_t port) {
+  if (accept_thread_.joinable() || !listener_.Listen(host, port)) return false;
+  stop_ = false;
+  accept_thread_ = std::thread([this] { Accept_Loop(); });
+  return true;
+}
+
+bool TSimServer::Serve_Pty(std::string& slave_path) {
+  int master = -1, slave = -1;
+  char name[256] = {};
+  if (::openpty(&master, &slave, name, nullptr, nullptr) != 0) return false;
+  termios tio{};
+  if (::tcgetattr(slave, &tio) == 0) {
+    ::cfmakeraw(&tio);
+    ::tcsetattr(slave, TCSANOW, &tio);
+  }
+  ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
+  ::fcntl(master, F_SETFD, FD_CLOEXEC);
+  ::fcntl(slave, F_SETFD, FD_CLOEXEC);
+  slave_path = name;
+  stop_ = false;
+  {
+    std::lock_guard<std::mutex> g(workers_lock_);
+    pty_slaves_.push_back(slave);
+  }
+  Start_Worker(std::make_unique<TPtyLink>(master));
+  return true;
+}
+
+void TSimServer::Stop() {
+  stop_ = true;
+  if (accept_thread_.joinable()) accept_thread_.join();
+  listener_.Close();
+  std::list<TWorker> workers;
+  std::vector<int> slaves;
+  {
+    std::lock_guard<std::mutex> g(workers_lock_);
+    workers.swap(workers_);
+    slaves.swap(pty_slaves_);
+  }
+  for (TWorker& w : workers) w.Thread.join();
+  for (int fd : slaves) ::close(fd);
+}
+
+void TSimServer::Start_Worker(std::unique_ptr<TLink> link) {
+  std::lock_guard<std::mutex> g(workers_lock_);
+  for (auto it = workers_.begin(); it != workers_.end();) {
+    if (!*it->Done) {
+      ++it;
+      continue;
+    }
+    it->Thread.join();
+    it = workers_.erase(it);
+  }
+  auto done = std::make_shared<std::atomic<bool>>(false);
+  std::thread t([this, l = std::move(link), done] {
+    Serve(*l);
+    *done = true;
+  });
+  workers_.push_back(TWorker{std::move(t), done});
+}
+
+void TSimServer::Accept_Loop() {
+  while (!stop_) {
+    TTcpSocket client;
+    if (listener_.Accept(client, 50)) {
+      Start_Worker(std::make_unique<TTcpLink>(std::move(client)));
+    } else if (listener_.Last_Error() != ETIMEDOUT) {
+      clock::Sleep_Ms(50);  // out of descriptors or the like: do not spin
+    }
+  }
+}
+
+void TSimServer::Serve(TLink& link) {
+  TOrvMemoryStream stream;
+  int frames = 0, replies = 0;
+  bool closing = false;
+  while (!stop_ && !closing) {
+    if (!link.Wait_Readable(50)) continue;
+    bool gone = false;
+    const TBytes b = link.Read(gone);
+    if (gone) break;
+    stream.Append(b);
+    Cerceveleri_Ayikla(stream, [&](const TCerceve& f) {
+      if (closing || stop_) return;
+      Trace("<-", f.Paket);
+      ++frames;
+      std::optional<TBytes> reply = device_.Handle(f);
+      if (reply && !options_.Never_Answer) Send(link, std::move(*reply), replies);
+      closing = link.Closable() && options_.Close_After > 0 && frames >= options_.Close_After;
+    });
+    bytes_in_ += b.size();
+  }
+}
+
+void TSimServer::Send(TLink& link, TBytes reply, int& replies) {
+  ++replies;
+  if (options_.Corrupt_Every > 0 && replies % options_.Corrupt_Every == 0) reply.back() = uint8_t(reply.back() + 1);
+  Pause(options_.Reply_Delay_Ms);
+  Trace("->", reply);
+  if (options_.Trickle_Ms <= 0) {
+    link.Write(reply.data(), reply.size());
+    return;
+  }
+  for (size_t i = 0; i < reply.size() && !stop_; ++i) {
+    if (i > 0) Pause(options_.Trickle_Ms);
+    link.Write(&reply[i], 1);
+  }
+}
+
+// Sleeps in slices so that Stop() is not held up by a long delay.
+void TSimServer::Pause(int ms) const {
+  const int64_t end = clock::Monotonic_Ms() + ms;
+  for (int64_t now = clock::Monotonic_Ms(); now < end && !stop_; now = clock::Monotonic_Ms())
+    clock::Sleep_Ms(int(std::min<int64_t>(end - now, 10)));
+}
+
+void TSimServer::Trace(const char* direction, const TBytes& frame) const {
+  if (!options_.Trace) return;
+  std::fprintf(stderr, "%s %s\n", direction, iBytes::ToStringHex(frame, " ", 0).c_str());
+}
+
+}  // namespace belora::sim
