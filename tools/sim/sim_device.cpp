@@ -1,3 +1,4 @@
+#include <algorithm>
 #include "tools/sim/sim_device.h"
 
 #include <bit>
@@ -53,6 +54,11 @@ std::optional<TBytes> TSimDevice::Handle(const TCerceve& request) {
     if (num != state_.Device_Num) return std::nullopt;
     reply = Answer(request.Komut, request.Veri);
   }
+  // Every accepted write reaches the state file at once, so a killed simulator loses nothing.
+  static const uint8_t kWrites[] = {0x55, 0x57, 0x32, 0x54, 0x3C, 0x3E, 0x67, 0x48, 0x44, 0x46, 0x65};
+  if (reply.Send && reply.Code == 0 && !options_.State_File.empty() &&
+      std::find(std::begin(kWrites), std::end(kWrites), request.Komut) != std::end(kWrites))
+    Save_State();
   if (!reply.Send) return std::nullopt;
   TBytes frame;
   TKomutCercevesi::Paket_Hazirla(frame, num, reply.Code, reply.Data);

@@ -24,6 +24,7 @@ struct TSimOptions {
   int Trickle_Ms = 0;      // gap between reply bytes; 0 sends a reply at once
   int Corrupt_Every = 0;   // every Nth reply of a connection goes out with a wrong checksum
   int Close_After = 0;     // a connection is closed once it has brought N frames
+  int Offline_After = 0;   // after N frames in all the controller goes off the network for good
   bool Never_Answer = false;
   bool No_Bell = false;    // ring writes answered with 8, as a device without bell support
   std::string State_File;  // loaded by the constructor when it exists

@@ -149,6 +149,10 @@ void TSimServer::Start_Worker(std::unique_ptr<TLink> link) {
 
 void TSimServer::Accept_Loop() {
   while (!stop_) {
+    if (offline_) {
+      clock::Sleep_Ms(20);
+      continue;
+    }
     TTcpSocket client;
     if (listener_.Accept(client, 50)) {
       Start_Worker(std::make_unique<TTcpLink>(std::move(client)));
@@ -172,12 +176,22 @@ void TSimServer::Serve(TLink& link) {
       if (closing || stop_) return;
       Trace("<-", f.Paket);
       ++frames;
+      if (options_.Offline_After > 0 && ++frames_total_ > options_.Offline_After) {
+        Go_Offline();
+        closing = true;
+        return;
+      }
       std::optional<TBytes> reply = device_.Handle(f);
       if (reply && !options_.Never_Answer) Send(link, std::move(*reply), replies);
       closing = link.Closable() && options_.Close_After > 0 && frames >= options_.Close_After;
     });
     bytes_in_ += b.size();
   }
+}
+
+void TSimServer::Go_Offline() {
+  offline_ = true;
+  listener_.Close();
 }
 
 void TSimServer::Send(TLink& link, TBytes reply, int& replies) {

@@ -48,6 +48,7 @@ class TSimServer {
   void Serve(TLink& link);
   void Send(TLink& link, TBytes reply, int& replies);
   void Pause(int ms) const;
+  void Go_Offline();
   void Trace(const char* direction, const TBytes& frame) const;
 
   const TSimOptions options_;
@@ -58,6 +59,8 @@ class TSimServer {
   std::list<TWorker> workers_;
   std::vector<int> pty_slaves_;  // kept open so a master sees no hang-up between clients
   std::atomic<bool> stop_{false};
+  std::atomic<bool> offline_{false};
+  std::atomic<int> frames_total_{0};
   std::atomic<uint64_t> bytes_in_{0};
 };
 

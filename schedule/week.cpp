@@ -1,0 +1,191 @@
+#include "schedule/week.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "protocol/fifo_stack.h"
+#include "support/ibytes.h"
+#include "support/istr.h"
+#include "support/izaman.h"
+
+namespace belora {
+namespace {
+
+TDateTime Saniye_Ekle(TDateTime Zaman, double Saniye) { return iZaman::AddTime(Zaman, iZaman::SecondTo(Saniye)); }
+
+std::string Saat_Dakika(uint8_t Saat, uint8_t Dakika) { return std::to_string(Saat) + ":" + std::to_string(Dakika); }
+
+// Whole seconds, the date with a two-digit year: a time that did not parse (30.12.1899)
+// sorts after the day's bells dated 01.01.2000.
+int64_t Siralama_Saniyesi(TDateTime Zaman) { return iZaman::DateTimeToSecond(Zaman, true); }
+
+}  // namespace
+
+std::string_view Gun_Adi(int Gun) { return Gun >= 1 && Gun <= kGun_Sayisi ? kGun_Adlari[size_t(Gun - 1)] : ""; }
+
+void Zil_Izgarasini_Hazirla(IGrid& Izgara) {
+  Izgara.SetColCount(1 + int(kZil_Sutun_Basliklari.size()));
+  Izgara.SetRowCount(1 + kZil_Kapasitesi);
+  for (size_t i = 0; i < kZil_Sutun_Basliklari.size(); ++i)
+    Izgara.SetCell(int(i) + 1, 0, std::string(kZil_Sutun_Basliklari[i]));
+}
+
+TDateTime Zil_Zamani(const std::string& Saat_Metni) {
+  return iZaman::ConvertToDateTime("01.01.2000 " + Saat_Metni, ".");
+}
+
+// ---- TZilSaati
+
+TZilSaati::TZilSaati() { Paketten_Kur(); }
+
+void TZilSaati::Assign(const TZilSaati& Kaynak) {
+  StartTime = Kaynak.StartTime;
+  FinishTime = Kaynak.FinishTime;
+  RelayNum = Kaynak.RelayNum;
+}
+
+int64_t TZilSaati::Baslama_Saniyesi() const { return iZaman::TimeToSecond(StartTime); }
+int64_t TZilSaati::Bitis_Saniyesi() const { return iZaman::TimeToSecond(FinishTime); }
+
+TBytes TZilSaati::Pack() {
+  const auto p = iZaman::DecodeDateTime(StartTime);
+  Saat = uint8_t(p.Hour);
+  Dakika = uint8_t(p.Minute);
+  Role = uint8_t(RelayNum % 256);
+  Sure = Bos() ? 0 : int32_t(Bitis_Saniyesi() - Baslama_Saniyesi());
+  TBytes out{Saat, Dakika, Role};
+  iBytes::AddBytes(out, iBytes::Sayisal_Veri(Sure, 4));
+  return out;
+}
+
+void TZilSaati::Unpack(const TBytes& Buffer) {
+  if (Buffer.size() < size_t(kZil_Kaydi_Boyu)) return;
+  Saat = Buffer[0];
+  Dakika = Buffer[1];
+  Role = Buffer[2];
+  const uint32_t sure = uint32_t(iBytes::Veri_Sayisal(Buffer, 3, 4));
+  Sure = int32_t(sure);
+  StartTime = Zil_Zamani(Saat_Dakika(Saat, Dakika));
+  FinishTime = Saniye_Ekle(StartTime, double(sure));  // the stored duration is unsigned
+  RelayNum = Role;
+}
+
+void TZilSaati::Paketten_Kur() {
+  StartTime = Zil_Zamani(Saat_Dakika(Saat, Dakika));
+  FinishTime = Saniye_Ekle(StartTime, double(Sure));
+  RelayNum = Role;
+}
+
+// ---- TZilSaatleri
+
+void TZilSaatleri::FillTime() {
+  for (int i = 0; i < kZil_Kapasitesi; ++i) Add();
+}
+
+void TZilSaatleri::Assign(const TZilSaatleri& Kaynak) {
+  if (&Kaynak == this) return;
+  Clear();
+  for (const auto& zil : Kaynak) Add()->Assign(*zil);
+}
+
+void TZilSaatleri::Sirala() {
+  struct TAnahtar {
+    int64_t Baslama, Bitis;
+    TZilSaati Zil;
+  };
+  std::vector<TAnahtar> is;
+  is.reserve(size_t(Count()));
+  for (const auto& zil : *this) {
+    is.push_back({Siralama_Saniyesi(zil->StartTime), Siralama_Saniyesi(zil->FinishTime), TZilSaati()});
+    is.back().Zil.Assign(*zil);
+  }
+  std::stable_sort(is.begin(), is.end(), [](const TAnahtar& a, const TAnahtar& b) {
+    return a.Baslama != b.Baslama ? a.Baslama < b.Baslama : a.Bitis < b.Bitis;
+  });
+  Clear();
+  for (const auto& a : is) Add()->Assign(a.Zil);
+}
+
+// ---- TZilGunleri
+
+TZilSaatleri* TZilGunleri::Gun(int Gun) { return Gun >= 1 && Gun <= kGun_Sayisi ? &FGunler[size_t(Gun - 1)] : nullptr; }
+
+const TZilSaatleri* TZilGunleri::Gun(int Gun) const {
+  return Gun >= 1 && Gun <= kGun_Sayisi ? &FGunler[size_t(Gun - 1)] : nullptr;
+}
+
+void TZilGunleri::Clear() {
+  for (auto& gun : FGunler) gun.Clear();
+}
+
+int TZilGunleri::Count() const {
+  int n = 0;
+  for (const auto& gun : FGunler) n += gun.Count();
+  return n;
+}
+
+void TZilGunleri::Sirala() {
+  for (auto& gun : FGunler) gun.Sirala();
+}
+
+void TZilGunleri::Gunleri_Takas(TZilGunleri& Diger) { std::swap(FGunler, Diger.FGunler); }
+
+void TZilGunleri::Listeden_Al(int Gun_No, const IGrid& Izgara) {
+  TZilSaatleri* gun = Gun(Gun_No);
+  if (!gun) return;
+  gun->Clear();
+  for (int satir = 1; satir < Izgara.RowCount(); ++satir) {
+    const std::string baslama = iStr::Bosluk_At(Izgara.Cell(1, satir));
+    const std::string bitis = iStr::Bosluk_At(Izgara.Cell(2, satir));
+    if (baslama.empty() || bitis.empty()) continue;
+    std::string role = iMath::Rakamlari_Al(Izgara.Cell(3, satir));
+    if (role.empty()) role = "1";
+    int64_t role_no = iMath::Str_Int(role, 0);
+    if (role_no > int64_t(UINT32_MAX)) role_no = 0;
+
+    TZilSaati* zil = gun->Add();
+    zil->StartTime = Zil_Zamani(baslama);
+    zil->FinishTime = Zil_Zamani(bitis);
+    zil->RelayNum = uint32_t(role_no);
+    zil->Pack();  // refreshes the packed view
+  }
+}
+
+void TZilGunleri::Listeye_Yaz(int Gun_No, IGrid& Izgara) const {
+  const TZilSaatleri* gun = Gun(Gun_No);
+  if (!gun) return;
+  for (int satir = 1; satir < Izgara.RowCount(); ++satir) {
+    Izgara.SetCell(0, satir, std::to_string(satir));
+    for (int sutun = 1; sutun <= 3; ++sutun) Izgara.SetCell(sutun, satir, "");
+  }
+  int satir = 1;
+  for (const auto& zil : *gun) {
+    if (!zil->Bos()) {
+      Izgara.SetCell(1, satir, iZaman::Normal_Saat_Kalibi(zil->StartTime, false).substr(0, 5));
+      Izgara.SetCell(2, satir, iZaman::Normal_Saat_Kalibi(zil->FinishTime, false));
+      Izgara.SetCell(3, satir, std::to_string(zil->RelayNum));
+    }
+    ++satir;
+  }
+}
+
+TBytes TZilGunleri::Pack(int Gun_No) {
+  TZilSaatleri* gun = Gun(Gun_No);
+  TFIFOStack blok;
+  if (gun)
+    for (const auto& zil : *gun) blok.Push(zil->Pack());
+  return blok.Buffer();
+}
+
+void TZilGunleri::Unpack(int Gun_No, const TBytes& Buffer) {
+  TZilSaatleri* gun = Gun(Gun_No);
+  if (!gun) return;
+  TFIFOStack blok(Buffer);
+  TBytes kayit;
+  for (const auto& zil : *gun) {
+    blok.Pop(kayit);
+    zil->Unpack(kayit);
+  }
+}
+
+}  // namespace belora

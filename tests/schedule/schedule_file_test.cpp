@@ -1,0 +1,265 @@
+#include "schedule/schedule_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <filesystem>
+
+#include "platform/files.h"
+#include "support/izaman.h"
+#include "tests/test_util.h"
+
+namespace belora {
+namespace {
+
+std::string Hex_Yaz(const std::string& s) {
+  static const char* rakam = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : s) out += {rakam[c >> 4], rakam[c & 15]};
+  return out;
+}
+
+// One bell line of the older format: hex text of the hex texts of four decimal numbers.
+std::string Eski_Zil(int saat, int dakika, int role, int sure) {
+  return Hex_Yaz(Hex_Yaz(std::to_string(saat)) + "\r\n" + Hex_Yaz(std::to_string(dakika)) + "\r\n" +
+                 Hex_Yaz(std::to_string(role)) + "\r\n" + Hex_Yaz(std::to_string(sure)));
+}
+std::string Eski_Gun(int gun) { return Hex_Yaz("-->" + std::to_string(gun)); }
+
+TBytes Bayt(const std::string& s) { return TBytes(s.begin(), s.end()); }
+
+void Zil_Ekle(TZilGunleri& hafta, int gun, const char* baslama, const char* bitis, uint32_t role) {
+  TZilSaati* z = hafta.Gun(gun)->Add();
+  z->StartTime = Zil_Zamani(baslama);
+  z->FinishTime = Zil_Zamani(bitis);
+  z->RelayNum = role;
+}
+
+// The ringing bells of a day, e.g. "08:00:00-08:00:05/2 ".
+std::string Ozet(const TZilGunleri& hafta, int gun) {
+  std::string out;
+  for (const auto& z : *hafta.Gun(gun))
+    if (!z->Bos())
+      out += iZaman::Normal_Saat_Kalibi(z->StartTime, false) + "-" + iZaman::Normal_Saat_Kalibi(z->FinishTime, false) +
+             "/" + std::to_string(z->RelayNum) + " ";
+  return out;
+}
+
+TZilGunleri Pazartesi_Zili() {
+  TZilGunleri hafta;
+  hafta.Clear();
+  Zil_Ekle(hafta, 1, "08:00", "08:00:05", 2);
+  return hafta;
+}
+
+TEST(ProgramDosyasi, ByteFormatLayout) {
+  TZilGunleri bos;
+  bos.Clear();
+  EXPECT_EQ(Program_Paketle(bos), TBytes(28, 0));
+
+  TZilGunleri hafta = Pazartesi_Zili();
+  EXPECT_EQ(Program_Paketle(hafta), test::Hex("0000000B 00000007 08 00 02 00000005" + std::string(6 * 8, '0')));
+
+  // Default bells are written like any other.
+  TZilGunleri yeni;
+  EXPECT_EQ(Program_Paketle(yeni).size(), 28u + 11u * 1400u);
+}
+
+TEST(ProgramDosyasi, ByteFormatReadingIsLenient) {
+  const std::string pazartesi = "0000000B 00000007 08 00 02 00000005 ";
+  std::string iki_yuz_elli = "00000ABE ";  // 250 bells of 11 bytes
+  for (int i = 0; i < 250; ++i)
+    iki_yuz_elli += "00000007 " + Hex_Yaz(std::string{char(i / 60), char(i % 60), 1}) + "00000001 ";
+
+  struct Case {
+    const char* ad;
+    std::string veri;
+    std::string pazartesi, sali;
+  } cases[] = {
+      {"empty file", "", "", ""},
+      {"28 zero bytes", std::string(56, '0'), "", ""},
+      {"one Monday bell", pazartesi + std::string(48, '0'), "08:00:00-08:00:05/2 ", ""},
+      {"cut inside Tuesday's length", pazartesi + "00 00", "08:00:00-08:00:05/2 ", ""},
+      {"length beyond the end", "000000FF 00000007 08 00 02 00000005", "08:00:00-08:00:05/2 ", ""},
+      {"bytes after Sunday", std::string(56, '0') + "0000000B 00000007 08 00 02 00000005 FF", "", ""},
+      {"short bell record", "00000007 00000003 08 00 02 0000000B 00000007 09 00 03 0000000A", "",
+       "09:00:00-09:00:10/3 "},
+  };
+  for (const auto& c : cases) {
+    TZilGunleri hafta;
+    Program_Coz(hafta, test::Hex(c.veri));
+    for (int g = 1; g <= 7; ++g) EXPECT_EQ(hafta.Gun(g)->Count(), 200) << c.ad << " day " << g;
+    EXPECT_EQ(Ozet(hafta, 1), c.pazartesi) << c.ad;
+    EXPECT_EQ(Ozet(hafta, 2), c.sali) << c.ad;
+    EXPECT_EQ(Ozet(hafta, 7), "") << c.ad;
+  }
+
+  TZilGunleri hafta;
+  Program_Coz(hafta, test::Hex(iki_yuz_elli));
+  ASSERT_EQ(hafta.Gun(1)->Count(), 200);
+  EXPECT_EQ(iZaman::Normal_Saat_Kalibi(hafta.Gun(1)->Get_Item(199)->StartTime, false), "03:19:00");
+}
+
+TEST(ProgramDosyasi, SavedWeekLoadsBackWithoutStartSeconds) {
+  test::TempDir dir;
+  TZilGunleri hafta;
+  hafta.Clear();
+  Zil_Ekle(hafta, 1, "08:00:30", "08:01", 2);
+  Zil_Ekle(hafta, 5, "13:15", "13:15:20", 16);
+  ASSERT_TRUE(SaveToFile(hafta, dir.File("hafta.prg")));
+
+  TZilGunleri geri;
+  ASSERT_TRUE(LoadFromFile(geri, dir.File("hafta.prg")));
+  EXPECT_EQ(Ozet(geri, 1), "08:00:00-08:00:30/2 ");
+  EXPECT_EQ(Ozet(geri, 5), "13:15:00-13:15:20/16 ");
+  EXPECT_EQ(geri.Count(), 1400);
+}
+
+TEST(ProgramDosyasi, OlderFormat) {
+  const std::vector<std::string> satirlar = {
+      Eski_Zil(12, 0, 1, 5),               // before any marker: Monday
+      "33380D0A333333300D0A33320D0A3335",  // 08:30, relay 2, 5 s
+      "2D2D3E33",                          // Wednesday
+      Eski_Zil(7, 0, 4, 10),
+      Eski_Gun(9),  // no such day: skip until the next marker
+      Eski_Zil(6, 0, 1, 1),
+      Eski_Gun(7),
+      Eski_Zil(5, 0, 1, 1),
+      "",  // a blank line carries nothing
+  };
+  for (const std::string bom : {"", "\xEF\xBB\xBF"})
+    for (const char* kesme : {"\r\n", "\n", "\r"}) {
+      std::string metin = bom;
+      for (const auto& s : satirlar) metin += s + kesme;
+      TZilGunleri hafta;
+      ASSERT_TRUE(Eski_Program_Coz(hafta, Bayt(metin))) << int(kesme[0]);
+      EXPECT_EQ(Ozet(hafta, 1), "08:30:00-08:30:05/2 12:00:00-12:00:05/1 ");  // sorted
+      EXPECT_EQ(Ozet(hafta, 3), "07:00:00-07:00:10/4 ");
+      EXPECT_EQ(Ozet(hafta, 7), "05:00:00-05:00:01/1 ");
+      EXPECT_EQ(hafta.Count(), 4);
+    }
+}
+
+TEST(ProgramDosyasi, OlderFormatStopsAtAShortBellLine) {
+  const std::string metin = Eski_Zil(8, 0, 1, 5) + "\r\n" + Hex_Yaz("3132\r\n30") + "\r\n" + Eski_Zil(9, 0, 1, 5);
+  TZilGunleri hafta;
+  int satir = 0;
+  EXPECT_FALSE(Eski_Program_Coz(hafta, Bayt(metin), &satir));
+  EXPECT_EQ(satir, 2);
+}
+
+TEST(ProgramDosyasi, ExtensionNamesTheFormat) {
+  const struct {
+    const char* ad;
+    TProgram_Bicimi bicim;
+  } cases[] = {
+      {"hafta.belora", pbEski},
+      {"C:\\Programlar\\HAFTA.BeLoRa", pbEski},
+      {".belora", pbEski},
+      {"hafta.prg", pbGuncel},
+      {"hafta.belora.yedek", pbGuncel},
+      {"belora", pbGuncel},
+      {"x.belora/hafta", pbGuncel},
+      {"hafta.beloraa", pbGuncel},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Uzantidaki_Bicim(c.ad), c.bicim) << c.ad;
+}
+
+TEST(ProgramDosyasi, ContentShowsTheFormat) {
+  const struct {
+    const char* ad;
+    TBytes veri;
+    TProgram_Bicimi varsayilan, bicim;
+  } cases[] = {
+      {"empty week", TBytes(28, 0), pbEski, pbGuncel},
+      {"Monday bell", test::Hex("0000000B 00000007 08 00 02 00000005"), pbEski, pbGuncel},
+      {"hex lines", Bayt("2D2D3E33\r\n" + Eski_Zil(8, 30, 2, 5) + "\r\n"), pbGuncel, pbEski},
+      {"hex lines after a UTF-8 mark",
+       Bayt("\xEF\xBB\xBF"
+            "2D2D3E33\n"),
+       pbGuncel, pbEski},
+      {"hex with a NUL", Bayt(std::string("2D2D\0", 5)), pbEski, pbGuncel},
+      {"nothing", {}, pbEski, pbEski},
+      {"nothing", {}, pbGuncel, pbGuncel},
+      {"line breaks only", Bayt("\r\n"), pbGuncel, pbGuncel},
+      {"other text", Bayt("hafta programi\r\n"), pbGuncel, pbGuncel},
+      {"other text", Bayt("hafta programi\r\n"), pbEski, pbEski},
+      {"binary without NUL", test::Hex("FF 01 02 03"), pbEski, pbEski},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Icerikteki_Bicim(c.veri, c.varsayilan), c.bicim) << c.ad;
+}
+
+TEST(ProgramDosyasi, EitherFormatLoadsUnderEitherName) {
+  test::TempDir dir;
+  TZilGunleri kaynak = Pazartesi_Zili();
+  const std::string eski = Eski_Zil(8, 0, 2, 5) + "\r\n";
+  for (const char* ad : {"hafta.belora", "hafta.BELORA", "hafta.prg", "hafta"}) {
+    ASSERT_TRUE(SaveToFile(kaynak, dir.File(ad)));
+    TZilGunleri hafta;
+    ASSERT_TRUE(LoadFromFile(hafta, dir.File(ad))) << ad;
+    EXPECT_EQ(Ozet(hafta, 1), "08:00:00-08:00:05/2 ") << ad;
+    EXPECT_EQ(hafta.Count(), 1400) << ad;  // read as the byte format
+
+    ASSERT_TRUE(files::Write_Atomic(dir.File(ad), Bayt(eski)));
+    ASSERT_TRUE(LoadFromFile(hafta, dir.File(ad))) << ad;
+    EXPECT_EQ(Ozet(hafta, 1), "08:00:00-08:00:05/2 ") << ad;
+    EXPECT_EQ(hafta.Count(), 1) << ad;  // read as the older format
+  }
+}
+
+TEST(ProgramDosyasi, FailedLoadReportsTheFileAndKeepsTheWeek) {
+  test::TempDir dir;
+  std::filesystem::create_directory(dir.File("klasor.prg"));
+  ASSERT_TRUE(files::Write_Atomic(dir.File("bozuk.belora"), Bayt(Eski_Zil(9, 0, 1, 5) + "\r\n" + Hex_Yaz("3132"))));
+  for (const std::string& ad : {dir.File("yok.prg"), dir.File("klasor.prg"), dir.File("bozuk.belora")}) {
+    TZilGunleri hafta = Pazartesi_Zili();
+    const TDosyaSonucu sonuc = LoadFromFile(hafta, ad);
+    EXPECT_FALSE(sonuc.Tamam) << ad;
+    EXPECT_EQ(sonuc.Dosya, ad);
+    EXPECT_FALSE(sonuc.Hata.empty()) << ad;
+    EXPECT_EQ(Ozet(hafta, 1), "08:00:00-08:00:05/2 ") << ad;
+    EXPECT_EQ(hafta.Count(), 1) << ad;
+  }
+}
+
+TEST(ProgramDosyasi, FailedSaveReportsTheFile) {
+  test::TempDir dir;
+  TZilGunleri hafta = Pazartesi_Zili();
+  const std::string ad = dir.File("yok/hafta.prg");
+  const TDosyaSonucu sonuc = SaveToFile(hafta, ad);
+  EXPECT_FALSE(sonuc.Tamam);
+  EXPECT_EQ(sonuc.Dosya, ad);
+  EXPECT_FALSE(sonuc.Hata.empty());
+}
+
+// A file-size limit makes the write fail half-way, even for root.
+TEST(ProgramDosyasi, FailedSaveKeepsThePreviousFile) {
+  test::TempDir dir;
+  const std::string ad = dir.File("hafta.prg");
+  TZilGunleri eski_hafta = Pazartesi_Zili();
+  ASSERT_TRUE(SaveToFile(eski_hafta, ad));
+  TBytes once;
+  ASSERT_TRUE(files::Read_All(ad, once));
+
+  TZilGunleri buyuk;  // 1400 bells: far over the limit
+  rlimit eski{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &eski), 0);
+  const auto eski_sinyal = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit dar = eski;
+  dar.rlim_cur = 100;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &dar), 0);
+  const TDosyaSonucu sonuc = SaveToFile(buyuk, ad);
+  setrlimit(RLIMIT_FSIZE, &eski);
+  std::signal(SIGXFSZ, eski_sinyal);
+
+  EXPECT_FALSE(sonuc.Tamam);
+  EXPECT_EQ(sonuc.Dosya, ad);
+  TBytes sonra;
+  ASSERT_TRUE(files::Read_All(ad, sonra));
+  EXPECT_EQ(sonra, once);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);  // no temporary left
+}
+
+}  // namespace
+}  // namespace belora
