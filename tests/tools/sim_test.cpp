@@ -12,6 +12,7 @@
 #include "platform/codepage.h"
 #include "protocol/channel.h"
 #include "support/ibytes.h"
+#include "tests/child_process.h"
 #include "tests/test_util.h"
 #include "tools/sim/sim_server.h"
 
@@ -564,60 +565,10 @@ INSTANTIATE_TEST_SUITE_P(Transports, SimChannel,
                                            TTransportCase{"Pty", true, 0, 0}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
-// belora-sim as a child process with its standard output and error on pipes.
-class TProgram {
+// belora-sim as a child process.
+class TProgram : public test::TChildProcess {
  public:
-  explicit TProgram(std::vector<std::string> args) {
-    args.insert(args.begin(), BELORA_SIM_PATH);
-    int out[2], err[2];
-    if (::pipe(out) != 0 || ::pipe(err) != 0) return;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(out[1]);
-    ::close(err[1]);
-    out_ = out[0];
-    err_ = err[0];
-  }
-  ~TProgram() {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, nullptr, 0);
-    }
-    ::close(out_);
-    ::close(err_);
-  }
-  std::string First_Line() {
-    std::string line;
-    char ch = 0;
-    pollfd p{out_, POLLIN, 0};
-    while (::poll(&p, 1, 10000) > 0 && ::read(out_, &ch, 1) == 1 && ch != '\n') line += ch;
-    return line;
-  }
-  std::string Error_Text() {
-    std::string text;
-    char buf[512];
-    for (ssize_t n; (n = ::read(err_, buf, sizeof buf)) > 0;) text.append(buf, size_t(n));
-    return text;
-  }
-  void Signal(int sig) { ::kill(pid_, sig); }
-  // The exit code, or -1 when the program was killed or did not end.
-  int Exit_Code() {
-    int status = 0;
-    if (!Eventually([&] { return ::waitpid(pid_, &status, WNOHANG) == pid_; }, 10000)) return -1;
-    pid_ = -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-
- private:
-  pid_t pid_ = -1;
-  int out_ = -1, err_ = -1;
+  explicit TProgram(std::vector<std::string> args) : TChildProcess(BELORA_SIM_PATH, std::move(args)) {}
 };
 
 uint16_t Listening_Port(const std::string& line) {

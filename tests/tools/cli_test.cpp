@@ -1,0 +1,181 @@
+// belora-cli run as a program against belora-sim run as a program.
+#include <gtest/gtest.h>
+
+#include "schedule/schedule_file.h"
+#include "tests/child_process.h"
+#include "tests/test_util.h"
+#include "tools/cli/cli.h"
+
+namespace belora {
+namespace {
+
+struct TResult {
+  int code = -1;
+  std::string out, err;
+};
+
+TResult Cli(std::vector<std::string> args) {
+  test::TChildProcess p(BELORA_CLI_PATH, std::move(args));
+  TResult r;
+  p.Read_To_End(r.out, r.err);
+  r.code = p.Exit_Code();
+  return r;
+}
+
+// A simulator process on a free port; its address as belora-cli takes it.
+class Sim {
+ public:
+  explicit Sim(std::vector<std::string> extra = {}) {
+    std::vector<std::string> args{"--listen", "127.0.0.1:0"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    process_ = std::make_unique<test::TChildProcess>(BELORA_SIM_PATH, args);
+    const std::string line = process_->First_Line();
+    const std::string prefix = "listening on ";
+    if (line.starts_with(prefix)) address_ = line.substr(prefix.size());
+  }
+  const std::string& Address() const { return address_; }
+
+ private:
+  std::unique_ptr<test::TChildProcess> process_;
+  std::string address_;
+};
+
+// A week file with bells on Monday and Wednesday.
+std::string Week_File(const test::TempDir& dir, const std::string& name = "hafta.prg") {
+  TZilGunleri week;
+  week.Clear();
+  auto add = [&](int day, const char* start, const char* finish, uint32_t relay) {
+    TZilSaati* z = week.Gun(day)->Add();
+    z->StartTime = Zil_Zamani(start);
+    z->FinishTime = Zil_Zamani(finish);
+    z->RelayNum = relay;
+  };
+  add(1, "08:30", "08:30:10", 2);
+  add(1, "09:10", "09:10:05", 1);
+  add(3, "12:00", "12:00:30", 3);
+  const std::string path = dir.File(name);
+  EXPECT_TRUE(SaveToFile(week, path));
+  return path;
+}
+
+TEST(CliProgram, WriteReadVerifyAndClearAWeek) {
+  test::TempDir dir;
+  Sim sim;
+  ASSERT_FALSE(sim.Address().empty());
+  const std::string file = Week_File(dir);
+
+  TResult r = Cli({"week", "write", sim.Address(), file});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.err, "") << "no progress line when standard error is not a terminal";
+
+  r = Cli({"week", "verify", sim.Address(), file});
+  EXPECT_EQ(r.code, 0) << r.out << r.err;
+  EXPECT_EQ(r.out, "Fark yok.\n");
+
+  const std::string back = dir.File("geri.prg");
+  ASSERT_EQ(Cli({"week", "read", sim.Address(), back}).code, 0);
+  r = Cli({"week", "show", back});
+  ASSERT_EQ(r.code, 0);
+  EXPECT_NE(r.out.find("Pazartesi  08:30  08:30:10 2"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Çarşamba   12:00  12:00:30 3"), std::string::npos) << r.out;
+
+  ASSERT_EQ(Cli({"week", "clear", sim.Address()}).code, 0);
+  r = Cli({"week", "verify", sim.Address(), file});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.out.find("Pazartesi:"), std::string::npos);
+  EXPECT_NE(r.out.find("- 08:30:00-08:30:10 R2 (dosyada var, cihazda yok)"), std::string::npos) << r.out;
+}
+
+TEST(CliProgram, RelaysAndClock) {
+  Sim sim;
+  EXPECT_EQ(Cli({"relay", sim.Address(), "3", "on"}).code, 0);
+  EXPECT_EQ(Cli({"relay", sim.Address(), "3", "off"}).code, 0);
+  EXPECT_EQ(Cli({"relays", sim.Address(), "on"}).code, 0);
+  EXPECT_EQ(Cli({"relays", sim.Address(), "off"}).code, 0);
+  EXPECT_EQ(Cli({"ping", sim.Address()}).code, 0);
+  ASSERT_EQ(Cli({"clock", "set", sim.Address(), "05.04.2026 10:11:12"}).code, 0);
+  const TResult r = Cli({"clock", "get", sim.Address()});
+  ASSERT_EQ(r.code, 0);
+  EXPECT_TRUE(r.out.starts_with("05.04.2026 10:11:1")) << r.out;
+  EXPECT_EQ(Cli({"clock", "set", sim.Address(), "now"}).code, 0);
+}
+
+TEST(CliProgram, AControllerWithoutBellsFailsTheWriteWithItsMessages) {
+  test::TempDir dir;
+  Sim sim({"--no-bell"});
+  const TResult r = Cli({"week", "write", sim.Address(), Week_File(dir)});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("Cihazınız zil çaldırma özelliğine sahip değil!"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("Zil programları cihaza yazılamadı!"), std::string::npos);
+  EXPECT_NE(r.err.find("sonuç kodu 8"), std::string::npos);
+}
+
+TEST(CliProgram, AControllerLostOnDayThreeKeepsDaysOneAndTwo) {
+  test::TempDir dir;
+  const std::string state = dir.File("sim.state");
+  const std::string file = Week_File(dir);
+  {
+    // Four frames a day (identity and three chunks): gone after day 2.
+    Sim sim({"--state", state, "--offline-after", "8"});
+    const TResult r = Cli({"--timeout", "1000", "week", "write", sim.Address(), file});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("Zil programları cihaza yazılamadı!"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("sonuç kodu "), std::string::npos) << r.err;
+  }
+  Sim again({"--state", state});
+  const std::string back = dir.File("geri.prg");
+  ASSERT_EQ(Cli({"week", "read", again.Address(), back}).code, 0);
+  const TResult shown = Cli({"week", "show", back});
+  EXPECT_NE(shown.out.find("Pazartesi  08:30"), std::string::npos) << "day 1 was written";
+  EXPECT_EQ(shown.out.find("Çarşamba"), std::string::npos) << "day 3 never arrived";
+}
+
+TEST(CliProgram, BadInputIsAUsageError) {
+  test::TempDir dir;
+  const std::string cases[][5] = {
+      {"frobnicate"},
+      {"relay", "127.0.0.1", "17", "on"},
+      {"relay", "127.0.0.1", "0", "on"},
+      {"relay", "127.0.0.1", "2", "maybe"},
+      {"ping", "127.0.0.1:99999"},
+      {"ping", "bad host"},
+      {"ping", "COM3@fast"},
+      {"clock", "set", "127.0.0.1", "31.02.2026 10:00:00"},
+      {"clock", "set", "127.0.0.1", "yarın"},
+      {"week", "show", "/nonexistent/hafta.prg"},
+      {"week", "write", "127.0.0.1", "/nonexistent/hafta.prg"},
+      {"--timeout", "x", "ping", "127.0.0.1"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args;
+    for (const auto& a : c)
+      if (!a.empty()) args.push_back(a);
+    const TResult r = Cli(args);
+    EXPECT_EQ(r.code, 2) << args[0] << " " << (args.size() > 1 ? args[1] : "");
+    EXPECT_NE(r.err.find("hata:"), std::string::npos) << r.err;
+  }
+}
+
+TEST(CliAddress, HostPortAndSerialForms) {
+  struct Case { const char* text; bool ok; const char* source; int port; } cases[] = {
+      {"10.0.0.5", true, "10.0.0.5", 5000},      {"10.0.0.5:6000", true, "10.0.0.5", 6000},
+      {"zil.okul.local:5001", true, "zil.okul.local", 5001},
+      {"COM3@9600", true, "COM3", 9600},         {"/dev/ttyUSB0@115200", true, "/dev/ttyUSB0", 115200},
+      {"COM3", false, "", 0},                    {"10.0.0.5:0", false, "", 0},
+      {"ttyUSB0@9600", false, "", 0},            {"@9600", false, "", 0},
+      {"", false, "", 0},                        {"a b", false, "", 0},
+  };
+  for (const auto& c : cases) {
+    cli::TAdres a;
+    std::string error;
+    EXPECT_EQ(cli::Adres_Coz(c.text, a, error), c.ok) << c.text;
+    if (!c.ok) continue;
+    EXPECT_EQ(a.Source, c.source);
+    EXPECT_EQ(a.Port, c.port);
+  }
+  EXPECT_NE(cli::Sonuc_Aciklamasi(3).find("zaman aşımı"), std::string::npos);
+  EXPECT_NE(cli::Sonuc_Aciklamasi(2).find("2 koduyla reddetti"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace belora
