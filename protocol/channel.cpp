@@ -159,7 +159,7 @@ bool TAHaberlesme::Yanit_Bekle(TTransport& Medium, TOrvMemoryStream& Into, int A
   // The stop-acknowledge wait raises Dur so that an interrupted wait further up this
   // thread ends when control returns to it; it does not watch Dur itself.
   Dur = stop_ack;
-  bool result = false;
+  bool result = false, flooded = false;
   while (!iZaman::Timing(Zamanlama) && (stop_ack || !Dur)) {
     Dongu_Icinde = true;
     hooks::Process_Messages();
@@ -172,11 +172,18 @@ bool TAHaberlesme::Yanit_Bekle(TTransport& Medium, TOrvMemoryStream& Into, int A
       result = true;
       break;
     }
+    // A peer that keeps sending without ever completing a frame would hold the wait
+    // open forever, since every byte restarts the idle time-out.
+    if (Into.Size() > int64_t(kMaxFrameLength)) {
+      flooded = true;
+      break;
+    }
     // A lost link cannot bring the reply any more: end here and let the caller's
     // retry send the request again on a fresh connection.
     if (!Medium.Link_Up()) break;
   }
-  Stopped = Zamanlama.Completed || (!stop_ack && Dur);
+  // A flood ends the exchange like a time-out: trying again would only bring more of it.
+  Stopped = Zamanlama.Completed || flooded || (!stop_ack && Dur);
   Dongu_Icinde = false;
   if (!stop_ack) Dur = false;
   Into.SetPosition(0);

@@ -114,6 +114,14 @@ TEST_F(Channel, PartialReplyOfTwelveBytesOrMoreEndsAsChecksumError) {
   EXPECT_EQ(ch.Yanit_Komutu(), 6);
 }
 
+TEST_F(Channel, EndlessNoiseEndsTheWaitInsteadOfHoldingItOpen) {
+  // Every byte restarts the idle time-out, so only the size cap can end this wait early.
+  FakePeer peer({test::Connection_Script{test::Reply(TBytes(2 << 20, 0x05))}});
+  EXPECT_FALSE(Send(peer.Port(), 60000));
+  EXPECT_EQ(ch.Yanit_Komutu(), 6);
+  EXPECT_EQ(peer.Connections(), 1);
+}
+
 TEST_F(Channel, ConnectionDroppedMidWaitGetsOneMoreRound) {
   FakePeer peer({test::Connection_Script{test::Close(50)}, test::Connection_Script{test::Reply(Reply_Frame(0, Hex("77")))}});
   EXPECT_TRUE(Send(peer.Port(), 2000));
