@@ -147,7 +147,8 @@ TEST_P(SimRingLayout, NeverWrittenDayIsTwoHundredEmptyRecords) {
 INSTANTIATE_TEST_SUITE_P(Versions, SimRingLayout,
                          ::testing::Values(TLayout{929, 5, Hex("1F 3F 01 00 00")},
                                            TLayout{930, 9, Hex("00000000 00000000 01")},
-                                           TLayout{1000, 9, Hex("00000000 00000000 01")}));
+                                           TLayout{1000, 9, Hex("00000000 00000000 01")}),
+                         [](const auto& info) { return "Version" + std::to_string(info.param.Version); });
 
 TEST(SimDevice, BadRingChunkIsRefusedAndDropsWhatWasGathered) {
   const size_t rec = 9;
