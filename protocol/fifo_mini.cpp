@@ -12,43 +12,7 @@ namespace {
 
 constexpr size_t kMaxItem = 0xFFFF;  // largest length a 2-byte prefix can announce
 
-TBytes Ansi_Cut(const std::string& Value, int32_t Max_Len) {
-  TBytes b = codepage::To_Ansi(Value);
-  if (Max_Len > 0 && b.size() > static_cast<size_t>(Max_Len)) b.resize(Max_Len);
-  return b;
-}
-
 }  // namespace
-
-TFIFOMini& TFIFOMini::operator=(const TFIFOMini& Other) {
-  if (this != &Other) {
-    FOwn = *Other.FBuffer;
-    FBuffer = &FOwn;
-    FPos = Other.FPos;
-  }
-  return *this;
-}
-
-void TFIFOMini::Set_Buffer(const TBytes& ABuffer) {
-  FOwn = ABuffer;
-  FBuffer = &FOwn;
-  FPos = 0;
-}
-
-void TFIFOMini::Set_Buffer(TBytes& ABuffer, bool Copy) {
-  if (Copy) {
-    Set_Buffer(static_cast<const TBytes&>(ABuffer));
-    return;
-  }
-  FOwn.clear();
-  FBuffer = &ABuffer;
-  FPos = 0;
-}
-
-void TFIFOMini::Clear() {
-  FBuffer->clear();
-  FPos = 0;
-}
 
 int64_t TFIFOMini::Left() const {
   if (FPos < 0) return 0;

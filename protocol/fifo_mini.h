@@ -5,28 +5,14 @@
 #include <string>
 
 #include "platform/bytes.h"
+#include "protocol/fifo_buffer.h"
 
 namespace belora {
 
-class TFIFOMini {
+class TFIFOMini : public TFIFOBuffer<int32_t> {
  public:
-  TFIFOMini() = default;
-  explicit TFIFOMini(const TBytes& ABuffer) { Set_Buffer(ABuffer); }
-  // Copy false works on the caller's array in place (writes included); the
-  // array must outlive this object or the next Set_Buffer/Clear.
-  TFIFOMini(TBytes& ABuffer, bool Copy) { Set_Buffer(ABuffer, Copy); }
-  // Copies always take a private buffer, even from a sharing container.
-  TFIFOMini(const TFIFOMini& Other) : FOwn(*Other.FBuffer), FPos(Other.FPos) {}
-  TFIFOMini& operator=(const TFIFOMini& Other);
+  using TFIFOBuffer::TFIFOBuffer;
 
-  void Set_Buffer(const TBytes& ABuffer);
-  void Set_Buffer(TBytes& ABuffer, bool Copy);
-  // Keeps sharing the caller's array when there is one; it is emptied too.
-  void Clear();
-
-  const TBytes& Buffer() const { return *FBuffer; }
-  uint32_t Size() const { return static_cast<uint32_t>(FBuffer->size()); }
-  int32_t Pos() const { return FPos; }
   void Set_Pos(int32_t APos) { FPos = APos; }
 
   // Raw writers, no length prefix. Len <= 0 writes all of Value.
@@ -72,9 +58,6 @@ class TFIFOMini {
   uint64_t Get_Number(uint8_t Len, uint64_t Default_Value);
   uint64_t Pop_Number(uint8_t Len, uint64_t Default_Value);
 
-  TBytes FOwn;
-  TBytes* FBuffer = &FOwn;
-  int32_t FPos = 0;
 };
 
 }  // namespace belora

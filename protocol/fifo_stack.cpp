@@ -8,46 +8,6 @@
 
 namespace belora {
 
-namespace {
-
-TBytes Ansi_Cut(const std::string& Value, uint32_t Max_Len) {
-  TBytes b = codepage::To_Ansi(Value);
-  if (Max_Len != 0 && b.size() > Max_Len) b.resize(Max_Len);
-  return b;
-}
-
-}  // namespace
-
-TFIFOStack& TFIFOStack::operator=(const TFIFOStack& Other) {
-  if (this != &Other) {
-    FOwn = *Other.FBuffer;
-    FBuffer = &FOwn;
-    FPos = Other.FPos;
-  }
-  return *this;
-}
-
-void TFIFOStack::Set_Buffer(const TBytes& ABuffer) {
-  FOwn = ABuffer;
-  FBuffer = &FOwn;
-  FPos = 0;
-}
-
-void TFIFOStack::Set_Buffer(TBytes& ABuffer, bool Copy) {
-  if (Copy) {
-    Set_Buffer(static_cast<const TBytes&>(ABuffer));
-    return;
-  }
-  FOwn.clear();
-  FBuffer = &ABuffer;
-  FPos = 0;
-}
-
-void TFIFOStack::Clear() {
-  FBuffer->clear();
-  FPos = 0;
-}
-
 void TFIFOStack::Seek(uint32_t APos) {
   // On an empty buffer "the last byte" would wrap round; 0 is the only sane place.
   if (APos != 0 && APos >= Size()) APos = Size() > 0 ? Size() - 1 : 0;

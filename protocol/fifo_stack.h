@@ -5,27 +5,14 @@
 #include <string>
 
 #include "platform/bytes.h"
+#include "protocol/fifo_buffer.h"
 
 namespace belora {
 
-class TFIFOStack {
+class TFIFOStack : public TFIFOBuffer<uint32_t> {
  public:
-  TFIFOStack() = default;
-  explicit TFIFOStack(const TBytes& ABuffer) { Set_Buffer(ABuffer); }
-  // Copy false works on the caller's array in place (writes included); the
-  // array must outlive this object or the next Set_Buffer.
-  TFIFOStack(TBytes& ABuffer, bool Copy) { Set_Buffer(ABuffer, Copy); }
-  // Copies always take a private buffer, even from a sharing container.
-  TFIFOStack(const TFIFOStack& Other) : FOwn(*Other.FBuffer), FPos(Other.FPos) {}
-  TFIFOStack& operator=(const TFIFOStack& Other);
+  using TFIFOBuffer::TFIFOBuffer;
 
-  void Set_Buffer(const TBytes& ABuffer);
-  void Set_Buffer(TBytes& ABuffer, bool Copy);
-  void Clear();
-
-  const TBytes& Buffer() const { return *FBuffer; }
-  uint32_t Size() const { return static_cast<uint32_t>(FBuffer->size()); }
-  uint32_t Pos() const { return FPos; }
   // A non-zero position at or past the end lands on the last byte.
   void Seek(uint32_t APos);
 
@@ -78,9 +65,6 @@ class TFIFOStack {
   uint64_t Read_Number(uint8_t Len, uint64_t Default_Value);
   uint64_t Pop_Number(uint8_t Len, uint64_t Default_Value);
 
-  TBytes FOwn;
-  TBytes* FBuffer = &FOwn;
-  uint32_t FPos = 0;
 };
 
 }  // namespace belora
