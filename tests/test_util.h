@@ -1,5 +1,8 @@
 // Small helpers shared by the tests: hex literals and temporary folders.
 #pragma once
+#include <sys/resource.h>
+
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -37,6 +40,21 @@ class TempDir {
  private:
   std::string path_;
 };
+
+// Runs fn with the process's file size limit lowered to max_bytes, so writes fail part-way
+// as on a full disk (root is not exempt, unlike with folder permissions).
+template <class F>
+void With_File_Size_Limit(rlim_t max_bytes, F fn) {
+  rlimit old{};
+  getrlimit(RLIMIT_FSIZE, &old);
+  const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit tight = old;
+  tight.rlim_cur = max_bytes;
+  setrlimit(RLIMIT_FSIZE, &tight);
+  fn();
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, old_handler);
+}
 
 inline std::string Data_File(const std::string& name) {
   const char* dir = std::getenv("BELORA_TEST_DATA");

@@ -243,15 +243,8 @@ TEST(ProgramDosyasi, FailedSaveKeepsThePreviousFile) {
   ASSERT_TRUE(files::Read_All(ad, once));
 
   TZilGunleri buyuk;  // 1400 bells: far over the limit
-  rlimit eski{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &eski), 0);
-  const auto eski_sinyal = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit dar = eski;
-  dar.rlim_cur = 100;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &dar), 0);
-  const TDosyaSonucu sonuc = SaveToFile(buyuk, ad);
-  setrlimit(RLIMIT_FSIZE, &eski);
-  std::signal(SIGXFSZ, eski_sinyal);
+  TDosyaSonucu sonuc;
+  test::With_File_Size_Limit(100, [&] { sonuc = SaveToFile(buyuk, ad); });
 
   EXPECT_FALSE(sonuc.Tamam);
   EXPECT_EQ(sonuc.Dosya, ad);
