@@ -56,7 +56,7 @@ TEST_F(Settings, TimeoutBelowTheMinimumIsRaisedAndWrittenBack) {
     uint32_t loaded;
     int64_t stored;
   } cases[] = {
-      {"", 5000, 5000},                                   // no file at all: created
+      {"", 5000, 5000},  // no file at all: created
       {"[Settings]\r\nTimeout_Value=100\r\n", 5000, 5000},
       {"[Settings]\r\nTimeout_Value=4999\r\n", 5000, 5000},
       {"[Settings]\r\nTimeout_Value=5000\r\n", 5000, 5000},
@@ -146,7 +146,10 @@ TEST(SettingsFolder, FallsBackToTheUserConfigFolderWhenTheExecutableFolderIsNotW
   ::unsetenv("BELORA_CONFIG_DIR");
 
   Set_Executable_Folder("");
-  if (old_xdg) ::setenv("XDG_CONFIG_HOME", saved.c_str(), 1); else ::unsetenv("XDG_CONFIG_HOME");
+  if (old_xdg)
+    ::setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+  else
+    ::unsetenv("XDG_CONFIG_HOME");
 }
 
 }  // namespace

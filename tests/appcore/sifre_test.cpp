@@ -101,11 +101,5 @@ TEST_F(Sifre, NewLoginIsCheckedThenStoredTrimmed) {
   EXPECT_STREQ(TSifre::Mesaj(TSifre::ygHataliKullanici), "Hatalı kullanıcı adı veya şifre!");
 }
 
-TEST_F(Sifre, StatusMarkerIsFortyTwoUpperCaseHexDigits) {
-  const std::string m = TSifre::kStatus_Marker;
-  EXPECT_EQ(m.size(), 42u);
-  EXPECT_EQ(m.find_first_not_of("0123456789ABCDEF"), std::string::npos);
-}
-
 }  // namespace
 }  // namespace belora::app

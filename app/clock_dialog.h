@@ -1,0 +1,48 @@
+// The controller clock dialog: reads the controller's date and time, writes a typed date
+// and time, or writes the PC's.
+#pragma once
+#include <QDialog>
+
+#include "devicelib/devices_lib.h"
+
+class QPushButton;
+
+namespace belora::widgets {
+class TSaatKutusu;
+class TTarihKutusu;
+}  // namespace belora::widgets
+
+namespace belora::app {
+
+class TFormCihazZamani : public QDialog {
+  Q_OBJECT
+ public:
+  explicit TFormCihazZamani(TADeviceLib& Lib, QWidget* parent = nullptr);
+
+  // The controller, set by the caller before the dialog is shown.
+  TDevicesLib::TDeviceInfo* DI = nullptr;
+
+  widgets::TTarihKutusu* Edit_Tarih;
+  widgets::TSaatKutusu* Edit_Saat;
+  QPushButton* Btn_Oku;
+  QPushButton* Btn_Yaz;
+  QPushButton* Btn_PC_Yaz;
+  QPushButton* Btn_Cikis;
+
+  void Cihaz_Zamanini_Oku();
+  void Zamani_Cihaza_Yaz();
+  void PC_Zamanini_Cihaza_Yaz();
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+
+ private:
+  // Runs one button's work inside the busy frame; a failing step's warning is shown
+  // and an error goes to the program-wide handler after the clean-up.
+  template <class F>
+  void Calistir(F&& Is);
+
+  TADeviceLib& FLib;
+};
+
+}  // namespace belora::app

@@ -1,0 +1,16 @@
+// "Cihazlar.ini": the controller list kept as hex-of-hex values "Cihaz"+n, "IP"+n, "Port"+n.
+#pragma once
+#include <string>
+
+#include "devicelib/devices_lib.h"
+
+namespace belora::app {
+
+using TCihaz_Listesi = TOwningList<TDevicesLib::TDeviceInfo>;
+
+// Empties the list, then reads controllers 1, 2, ... until the first missing "Cihaz"+n.
+void Cihazlari_Dosyadan_Yukle(const std::string& Dosya, TCihaz_Listesi& Liste);
+// Writes every controller in list order; the old file is replaced only by a complete new one.
+bool Dosyaya_Kaydet(const std::string& Dosya, const TCihaz_Listesi& Liste);
+
+}  // namespace belora::app

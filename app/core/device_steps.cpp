@@ -1,0 +1,105 @@
+#include "app/core/device_steps.h"
+
+#include <algorithm>
+
+#include "devicelib/device_lib.h"
+#include "support/istr.h"
+#include "support/izaman.h"
+
+namespace belora::app {
+namespace {
+
+constexpr uint32_t kDevice_Num = 1;
+
+int Parca_Sayisi(const std::string& parca) { return int(iMath::Str_Int(iStr::Bosluk_At(parca), 0)); }
+
+}  // namespace
+
+void IP_Ver(const std::string& Str_IP, int& IP_Adr_1, int& IP_Adr_2, int& IP_Adr_3, int& IP_Adr_4) {
+  std::string kalan = Str_IP;
+  int* hedef[4] = {&IP_Adr_1, &IP_Adr_2, &IP_Adr_3, &IP_Adr_4};
+  for (int* h : hedef) {
+    const size_t nokta = kalan.find('.');
+    const std::string parca = kalan.substr(0, nokta);
+    kalan = nokta == std::string::npos ? std::string() : kalan.substr(nokta + 1);
+    *h = Parca_Sayisi(parca);
+  }
+}
+
+std::string IP_Al(int IP_Adr_1, int IP_Adr_2, int IP_Adr_3, int IP_Adr_4) {
+  return std::to_string(IP_Adr_1) + "." + std::to_string(IP_Adr_2) + "." + std::to_string(IP_Adr_3) + "." +
+         std::to_string(IP_Adr_4);
+}
+
+TCihazKontrolSonucu Cihazi_Kontrol_Et(TADeviceLib& Lib, const std::string& Source, uint32_t Port,
+                                      const std::string& Cihaz_Adi) {
+  if (!Lib.Device_Control(Source, Port, kDevice_Num, -1)) return ckBulunamadi;
+  const bool ayarlandi = Lib.Write_Device_Name(Source, Port, kDevice_Num, Cihaz_Adi) &&
+                         Lib.Write_Date(Source, Port, kDevice_Num, iZaman::Now()) &&
+                         Lib.Write_Time(Source, Port, kDevice_Num, iZaman::Now());
+  return ayarlandi ? ckTamam : ckAyarlanamadi;
+}
+
+const char* Mesaj(TCihazKontrolSonucu Sonuc) {
+  switch (Sonuc) {
+    case ckBulunamadi:
+      return "Cihaz bulunamadı!\rLütfen, bilgilerin doğru olduğundan emin olun.";
+    case ckAyarlanamadi:
+      return "Cihaz bulundu fakat ayarlanamadı!";
+    case ckTamam:
+      break;
+  }
+  return "";
+}
+
+TCihazZamaniSonucu Cihaz_Zamanini_Oku(TADeviceLib& Lib, const std::string& Source, uint32_t Port,
+                                      TCihazZamani& Okunan) {
+  Okunan = {};
+  TDateTime tarih = 0;
+  if (!Lib.Read_Date(Source, Port, kDevice_Num, tarih)) return czTarihOkunamadi;
+  Okunan.Tarih = tarih;
+  TDateTime saat = 0;
+  if (!Lib.Read_Time(Source, Port, kDevice_Num, saat)) return czSaatOkunamadi;
+  Okunan.Saat = saat;
+  return czTamam;
+}
+
+TCihazZamaniSonucu Zamani_Cihaza_Yaz(TADeviceLib& Lib, const std::string& Source, uint32_t Port, TDateTime Tarih,
+                                     const std::string& Saat_Metni) {
+  TDateTime ilk_gecerli = 0;
+  iZaman::TryEncodeDate(2000, 1, 1, ilk_gecerli);
+  if (Tarih < ilk_gecerli) return czGecersizTarih;
+  if (!Lib.Write_Date(Source, Port, kDevice_Num, Tarih)) return czTarihYazilamadi;
+  const auto rakam = std::count_if(Saat_Metni.begin(), Saat_Metni.end(), [](char c) { return c >= '0' && c <= '9'; });
+  if (rakam < 4) return czGecersizSaat;
+  if (!Lib.Write_Time(Source, Port, kDevice_Num, iZaman::Sistem_Saat_Kalibi(Saat_Metni))) return czSaatYazilamadi;
+  return czTamam;
+}
+
+TCihazZamaniSonucu PC_Zamanini_Cihaza_Yaz(TADeviceLib& Lib, const std::string& Source, uint32_t Port) {
+  if (!Lib.Write_Date(Source, Port, kDevice_Num, iZaman::Date_Of(iZaman::Now()))) return czTarihYazilamadi;
+  if (!Lib.Write_Time(Source, Port, kDevice_Num, iZaman::Time_Of(iZaman::Now()))) return czSaatYazilamadi;
+  return czTamam;
+}
+
+const char* Mesaj(TCihazZamaniSonucu Sonuc) {
+  switch (Sonuc) {
+    case czTarihOkunamadi:
+      return "Tarih okunamadı!";
+    case czSaatOkunamadi:
+      return "Saat okunamadı!";
+    case czGecersizTarih:
+      return "Geçersiz tarih!";
+    case czGecersizSaat:
+      return "Geçersiz saat!";
+    case czTarihYazilamadi:
+      return "Tarih yazılamadı!";
+    case czSaatYazilamadi:
+      return "Saat yazılamadı!";
+    case czTamam:
+      break;
+  }
+  return "";
+}
+
+}  // namespace belora::app

@@ -1,0 +1,119 @@
+#include "app/core/main_class.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <mutex>
+
+#include "app/core/program_folders.h"
+#include "devicelib/device_lib.h"
+#include "platform/files.h"
+#include "support/inifileex.h"
+
+namespace belora::app {
+namespace {
+
+constexpr const char* kSection = "Settings";
+
+std::mutex g_launcher_lock;
+TMainClass::TLauncher g_launcher;
+
+std::vector<std::string> Split_Args(const std::string& text) {
+  std::vector<std::string> out;
+  std::string word;
+  for (char c : text) {
+    if (c == ' ') {
+      if (!word.empty()) out.push_back(word);
+      word.clear();
+    } else {
+      word += c;
+    }
+  }
+  if (!word.empty()) out.push_back(word);
+  return out;
+}
+
+}  // namespace
+
+void TMainClass::Init() {
+  LoadSettings();
+  if (TimeSyncService == tssNone) SetTimeSyncService(true);
+  TADeviceLib::SetTimeOut(int(Timeout_Value));
+}
+
+std::string TMainClass::ProgramLocation() { return Executable_Folder(); }
+
+std::string TMainClass::SettingsFile() { return Settings_Folder() + "Settings.ini"; }
+
+void TMainClass::LoadSettings() {
+  TIniFile ini(SettingsFile());
+  TimeSyncService = TTimeSyncService(uint8_t(ini.ReadInteger(kSection, "ServiceInfo", 0) & 0xFF));
+  Timeout_Value = uint32_t(ini.ReadInteger(kSection, "Timeout_Value", 0));
+  if (Timeout_Value < kMin_Timeout) {
+    Timeout_Value = kMin_Timeout;
+    ini.WriteInteger(kSection, "Timeout_Value", Timeout_Value);
+  }
+}
+
+void TMainClass::SaveSettings() {
+  TIniFile ini(SettingsFile());
+  ini.Begin_Batch();
+  ini.WriteInteger(kSection, "ServiceInfo", TimeSyncService);
+  ini.WriteInteger(kSection, "Timeout_Value", Timeout_Value);
+  ini.Commit_Batch();
+}
+
+void TMainClass::SetTimeSyncService(bool StartService) {
+  const std::string program = ProgramLocation() + kCompanion;
+  const std::string args = StartService ? kInstall_Args : kUninstall_Args;
+  TimeSyncService = StartService ? tssStarted : tssStopped;
+  if (files::Exists(program)) {
+    TLauncher launch;
+    {
+      std::lock_guard<std::mutex> g(g_launcher_lock);
+      launch = g_launcher;
+    }
+    if (launch)
+      launch(program, Split_Args(args));
+    else
+      Default_Launch(program, Split_Args(args));
+  }
+  SaveSettings();
+  LoadSettings();
+}
+
+void TMainClass::Set_Launcher(TLauncher Launcher) {
+  std::lock_guard<std::mutex> g(g_launcher_lock);
+  g_launcher = std::move(Launcher);
+}
+
+void TMainClass::Default_Launch(const std::string& Program, const std::vector<std::string>& Args) {
+  // Everything the child needs is built before fork: after it only exec and _exit run.
+  std::vector<std::string> strings{Program};
+  strings.insert(strings.end(), Args.begin(), Args.end());
+  std::vector<char*> argv;
+  for (auto& s : strings) argv.push_back(s.data());
+  argv.push_back(nullptr);
+
+  // Double fork: the companion is re-parented to init, so nobody has to reap it.
+  const pid_t child = ::fork();
+  if (child < 0) return;
+  if (child == 0) {
+    ::setsid();
+    if (::fork() == 0) {
+      const int quiet = ::open("/dev/null", O_RDWR);
+      if (quiet >= 0) {
+        ::dup2(quiet, 0);
+        ::dup2(quiet, 1);
+        ::dup2(quiet, 2);
+      }
+      ::execv(argv[0], argv.data());
+    }
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+}
+
+}  // namespace belora::app

@@ -1,0 +1,124 @@
+// The main window: the controller list with clock and relay buttons on the left, the week
+// days and the bell grid on the right, and the device transfers, files and settings menus.
+#pragma once
+#include <QMainWindow>
+#include <QTimer>
+#include <memory>
+
+#include "app/jobs/device_jobs.h"
+#include "devicelib/devices_lib.h"
+#include "schedule/week.h"
+
+class QLabel;
+class QTreeWidget;
+class QPushButton;
+class QAction;
+class QMenu;
+
+namespace belora::widgets {
+class TCihazListesi;
+class TMesgulGostergesi;
+class TZilIzgarasi;
+}  // namespace belora::widgets
+
+namespace belora::app {
+
+struct TProgram;
+
+class TFormMain : public QMainWindow {
+  Q_OBJECT
+ public:
+  // Program may be null (tests): the settings dialogs of the "Dosya" menu then do nothing.
+  explicit TFormMain(TProgram* Program, QWidget* parent = nullptr);
+  ~TFormMain() override;
+
+  static constexpr int kYukseklik = 738;
+  static constexpr int kGenislik = 1366 - 237;
+  static constexpr int kDugme_Sayisi = 6;  // clock, relays 1..4, all relays
+
+  // The window's state, open to tests.
+  TDevicesLib Devices;
+  TZilGunleri FZil_Gunleri;
+  TZilSaatleri FGun_Programlari;
+  uint8_t FSeciliGun = 1;
+  QString FCellValue;
+  TDeviceThreads FDeviceThreads;
+
+  // Controls.
+  widgets::TCihazListesi* MainMenu_Device_List;
+  widgets::TZilIzgarasi* Grid_Ziller;
+  widgets::TMesgulGostergesi* Mesgul;
+  QTreeWidget* ListView_Gunler;
+  QLabel* Label_Selected_Device_Name;
+  QLabel* Label_Zil_Sayisi;
+  QLabel* Label_Role[5];   // "R1".."R4", "Tümü"
+  QWidget* Istemci_Alani;  // both panels: what a transfer disables
+  QPushButton* Btn_Cihazdan_Yukle;
+  QPushButton* Btn_Cihaza_Yaz;
+  QPushButton* Btn_Dosyaya_Sakla;
+  QPushButton* Btn_Dosyadan_Yukle;
+  QAction* Act_Cihaz_Ekle;
+  QAction* Act_Cihaz_Ayarlari;
+  QAction* Act_Otomatik_Saat;
+  QAction* Act_Tum_Programlari_Sil;
+  QAction* Act_Yapistir;
+  QTimer Timer_Program_Oku;
+
+  // Operations.
+  std::string Cihazlar_Dosyasi() const;
+  void Cihazlari_Dosyadan_Yukle();
+  bool Dosyaya_Kaydet();
+  void Cihazlari_Listeye_Yaz();
+  TDevicesLib::TDeviceInfo* Get_Selected_Device();
+  int Get_Selected_Day() const;
+  void Gun_Sec(int Index);
+  void Dinamik_Listeyi_Temizle();
+  void Zil_Saatlerini_Listeye_Yaz();
+  void Program_Sayisini_Oku();
+  void Layer_Gorunum(bool Gorunum);
+  void Enable_Form(bool Gorunum);
+  void Relay_Trigger(int Menu_Index, int Button_Index, int Relay_Num, bool Basili);
+
+  // Actions of the buttons and menus (public so tests press them as the operator would).
+  void Cihaz_Ekle();
+  void Cihaz_Duzelt();
+  void Cihaz_Sil();
+  void Cihaza_Yaz();
+  void Cihazdan_Yukle();
+  void Tum_Programlari_Sil();
+  void Dosyaya_Sakla(const QString& Dosya = {});   // empty: ask with the save dialog
+  void Dosyadan_Yukle(const QString& Dosya = {});  // empty: ask with the open dialog
+  void Gun_Kopyala();
+  void Gun_Kes();
+  void Gun_Yapistir();
+  void Baslik_Tiklandi(int Button_Index);  // header "R1".."R4" (1..4) or "Tümü" (5)
+  void Satir_Dugmesi(int Row, int Button);
+  void Saat_Penceresi();
+  void Program_Oku();  // the day-change timer's work
+
+  // Dialogs opened by the window, for tests: they are shown through this hook when set.
+  std::function<int(QDialog&)> Dialog_Goster;
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
+  bool eventFilter(QObject* o, QEvent* e) override;
+
+ private:
+  void Arayuzu_Kur();
+  void Menuleri_Kur();
+  QWidget* Sol_Panel();
+  QWidget* Sag_Panel();
+  void Secim_Eylemi();
+  void Izgara_Tusu(int Key);
+  int Goster(QDialog& Dialog);
+  void Baglantiyi_Kapat();
+  // Runs a device transfer inside the busy frame; W is the closing wait in ms.
+  template <class F>
+  void Aktarim(int W, F&& Is);
+
+  TProgram* FProgram;
+  bool FIlk_Gosterim = true;
+};
+
+}  // namespace belora::app

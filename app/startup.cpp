@@ -1,0 +1,54 @@
+#include "app/startup.h"
+
+#include <QProxyStyle>
+
+#include "app/login_window.h"
+#include "app/messages.h"
+#include "app/qt_hooks.h"
+
+namespace belora::app {
+namespace {
+
+// Tool-tips come up after 100 ms.
+class TBeloraStili : public QProxyStyle {
+ public:
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* ret) const override {
+    if (hint == SH_ToolTip_WakeUpDelay) return 100;
+    if (hint == SH_ToolTip_FallAsleepDelay) return 1000;
+    return QProxyStyle::styleHint(hint, option, widget, ret);
+  }
+};
+
+}  // namespace
+
+void Uygulamayi_Hazirla() {
+  QApplication::setApplicationName(QStringLiteral("belora"));
+  QApplication::setStyle(new TBeloraStili);
+  Install_Qt_Hooks();
+}
+
+bool Pencereleri_Olustur(TProgram& Program) {
+  if (!Sifre_Sor(Program.Sifre)) return false;
+  Program.Ana_Pencere = Ana_Pencere_Olustur(Program);
+  Program.Device_Password = std::make_unique<TFormDevicePassword>();
+  Program.Timeout = std::make_unique<TFormTimeout>(Program.Main_Class);
+  return true;
+}
+
+int Belora_Main(int argc, char** argv) {
+  TMainClass main_class;
+  TSifre sifre;
+  sifre.Yukle();
+
+  TBeloraApplication app(argc, argv);
+  Uygulamayi_Hazirla();
+  TProgram program{main_class, sifre, nullptr, nullptr, nullptr};
+  if (!Pencereleri_Olustur(program)) return 0;
+  program.Ana_Pencere->show();
+  const int sonuc = app.exec();
+  Remove_Qt_Hooks();
+  return sonuc;
+}
+
+}  // namespace belora::app
