@@ -104,8 +104,8 @@ void TFormMain::Arayuzu_Kur() {
   Act_Cihaz_Ekle = arac->addAction(QIcon(resimler[widgets::rsEkle]), "Cihaz Ekle  ");
   Act_Cihaz_Ayarlari = arac->addAction(QIcon(resimler[widgets::rsAyarlar]), "Cihaz Ayarları");
   Mesgul = new widgets::TMesgulGostergesi(arac);
-  arac->addWidget(Mesgul);
-  Mesgul->Goster(false);
+  Act_Mesgul = arac->addWidget(Mesgul);
+  Layer_Gorunum(false);
   auto* bosluk = new QWidget(arac);
   bosluk->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
   arac->addWidget(bosluk);
@@ -346,7 +346,11 @@ void TFormMain::Program_Sayisini_Oku() {
   Label_Zil_Sayisi->setText("Zil Sayısı: " + QString::number(day ? day->Count() : 0));
 }
 
-void TFormMain::Layer_Gorunum(bool Gorunum) { Mesgul->Goster(Gorunum); }
+void TFormMain::Layer_Gorunum(bool Gorunum) {
+  // A tool bar shows and hides its widgets through their actions.
+  Act_Mesgul->setVisible(Gorunum);
+  Mesgul->Goster(Gorunum);
+}
 
 void TFormMain::Enable_Form(bool Gorunum) {
   Mesgul->Sifirla();

@@ -62,6 +62,7 @@ class TFormMain : public QMainWindow {
   QAction* Act_Otomatik_Saat;
   QAction* Act_Tum_Programlari_Sil;
   QAction* Act_Yapistir;
+  QAction* Act_Mesgul;  // the tool bar's place of the busy indicator
   QTimer Timer_Program_Oku;
 
   // Operations.

@@ -88,7 +88,7 @@ class LoginTest : public QObject {
     }
     if (started) {
       QCOMPARE(sifre.UserId, int64_t(1));
-      QCOMPARE(program.Ana_Pencere->windowTitle(), QStringLiteral("Belora - Röle Kontrol Sistemi"));
+      QCOMPARE(program.Ana_Pencere->windowTitle(), QStringLiteral("Karvel®  Belora 8.2"));
     }
   }
 

@@ -1,0 +1,334 @@
+// The bell program end to end: login, controller list, the week in the grid, transfers to
+// and from a simulator process, files, relays by hand.
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QtTest>
+#include <fstream>
+
+#include "app/core/controller_file.h"
+#include "app/core/sifre.h"
+#include "app/device_dialog.h"
+#include "app/login_window.h"
+#include "app/main_window.h"
+#include "app/messages.h"
+#include "app/startup.h"
+#include "support/ibytes.h"
+#include "tests/app/app_test.h"
+#include "tests/child_process.h"
+#include "widgets/bell_grid.h"
+#include "widgets/busy_indicator.h"
+#include "widgets/device_list.h"
+#include "widgets/number_box.h"
+
+namespace belora::app {
+namespace {
+
+// belora-sim as a process; its days are read back from its state file, which it keeps current.
+class TSimProcess {
+ public:
+  explicit TSimProcess(const std::string& state) : FState(state) {
+    FProcess = std::make_unique<test::TChildProcess>(BELORA_SIM_PATH,
+                                                     std::vector<std::string>{"--listen", "127.0.0.1:0", "--state", state});
+    const std::string line = FProcess->First_Line();
+    const auto colon = line.rfind(':');
+    if (line.starts_with("listening on ") && colon != std::string::npos) FPort = std::stoi(line.substr(colon + 1));
+  }
+  int Port() const { return FPort; }
+  void Stop() { FProcess.reset(); }
+  TBytes Day(int day) const {
+    std::ifstream in(FState);
+    const std::string key = "day" + std::to_string(day) + "=";
+    for (std::string line; std::getline(in, line);)
+      if (line.starts_with(key)) return iBytes::HexToBytes(line.substr(key.size()));
+    return {};
+  }
+
+ private:
+  std::string FState;
+  std::unique_ptr<test::TChildProcess> FProcess;
+  int FPort = 0;
+};
+
+// A long-layout ring record: start and finish seconds, relay.
+TBytes Record(int start, int finish, int relay) {
+  TBytes r = iBytes::Sayisal_Veri(start, 4);
+  iBytes::AddBytes(r, iBytes::Sayisal_Veri(finish, 4));
+  r.push_back(uint8_t(relay));
+  return r;
+}
+
+// Every record after the first `real` ones is padding: no ring (start equals finish), relay 1.
+bool Padding_From(const TBytes& day, int real) {
+  if (day.size() != 200 * 9) return false;
+  for (int i = real; i < 200; ++i) {
+    const TBytes r = iBytes::GetBytes(day, i * 9, 9);
+    if (iBytes::GetBytes(r, 0, 4) != iBytes::GetBytes(r, 4, 4) || r[8] != 1) return false;
+  }
+  return true;
+}
+
+void Set_Row(TFormMain& w, int row, const char* start, const char* finish, const char* relay) {
+  w.Grid_Ziller->SetCell(1, row, start);
+  w.Grid_Ziller->SetCell(2, row, finish);
+  w.Grid_Ziller->SetCell(3, row, relay);
+}
+
+QStringList Row(TFormMain& w, int row) {
+  return {QString::fromStdString(w.Grid_Ziller->Cell(1, row)), QString::fromStdString(w.Grid_Ziller->Cell(2, row)),
+          QString::fromStdString(w.Grid_Ziller->Cell(3, row))};
+}
+
+void Select_Day(TFormMain& w, int day) {
+  w.ListView_Gunler->setCurrentItem(w.ListView_Gunler->topLevelItem(day - 1));
+  QTRY_COMPARE(int(w.FSeciliGun), day);
+}
+
+class MainWindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() { TADeviceLib::SetTimeOut(2000); }
+  void cleanup() { TADeviceLib::SetTimeOut(5000); }
+
+  void theBellProgramFromEndToEnd() {
+    test::TSettingsDir dir;
+    TSifre kayit;
+    QCOMPARE(kayit.Yeni_Giris("ali", "1234", "1234"), TSifre::ygTamam);
+    TSimProcess sim(dir.File("sim.state"));
+    QVERIFY(sim.Port() > 0);
+
+    // Log in.
+    TMainClass main_class;
+    TSifre sifre;
+    sifre.Yukle();
+    TMesajKaydedici mesajlar;
+    test::When_Modal<TFormSifreSor>([](TFormSifreSor* f) {
+      test::Type(f->Edit_Kullanici_Adi, "ali");
+      test::Type(f->Edit_Sifre, "1234");
+      QTest::mouseClick(f->Btn_Tamam, Qt::LeftButton);
+    });
+    TProgram program{main_class, sifre, nullptr, nullptr, nullptr};
+    QVERIFY(Pencereleri_Olustur(program));
+    auto* w = dynamic_cast<TFormMain*>(program.Ana_Pencere.get());
+    QVERIFY(w);
+    w->show();
+    QCOMPARE(w->size(), QSize(TFormMain::kGenislik, TFormMain::kYukseklik));
+    QCOMPARE(w->MainMenu_Device_List->Count(), 0);
+    QVERIFY(w->Label_Selected_Device_Name->text().isEmpty());
+
+    // Add the controller through the controller dialog.
+    test::When_Modal<TFormCihazBilgisi>([&](TFormCihazBilgisi* d) {
+      d->IP_Ver("127.0.0.1");
+      d->Edit_Port->SetValue(sim.Port());
+      d->Edit_Cihaz_Adi->setText("Ana Bina");
+      QTest::mouseClick(d->Btn_Tamam, Qt::LeftButton);
+    });
+    w->Act_Cihaz_Ekle->trigger();
+    QCOMPARE(w->MainMenu_Device_List->Count(), 1);
+    QCOMPARE(w->Label_Selected_Device_Name->text(), QStringLiteral("Ana Bina"));
+    TCihaz_Listesi kayitli;
+    Cihazlari_Dosyadan_Yukle(dir.File("Cihazlar.ini"), kayitli);
+    QCOMPARE(kayitli.Count(), 1);
+    QCOMPARE(kayitli[0]->Socket.Port, int64_t(sim.Port()));
+
+    // Monday: a bell, a bell on relay "R3", and a row with only a start time.
+    Set_Row(*w, 1, "09:10", "09:10:05", "R3");
+    Set_Row(*w, 2, "08:30", "08:30:10", "1");
+    Set_Row(*w, 3, "10:00", "", "");
+    Select_Day(*w, 3);
+    Set_Row(*w, 1, "12:00", "12:00:30", "2");
+    Select_Day(*w, 1);
+    QCOMPARE(Row(*w, 1), (QStringList{"09:10", "09:10:05", "3"}));
+    QCOMPARE(Row(*w, 2), (QStringList{"08:30", "08:30:10", "1"}));
+    QCOMPARE(Row(*w, 3), (QStringList{"", "", ""}));  // the row with only a start time is dropped
+    QCOMPARE(w->Label_Zil_Sayisi->text(), QStringLiteral("Zil Sayısı: 2"));
+
+    // Write the week: the controller holds it sorted, byte for byte.
+    QTest::mouseClick(w->Btn_Cihaza_Yaz, Qt::LeftButton);
+    QVERIFY2(mesajlar.Metinler().isEmpty(), qPrintable(mesajlar.Metinler().join("|")));
+    TBytes monday = Record(30600, 30610, 1);
+    iBytes::AddBytes(monday, Record(33000, 33005, 3));
+    QCOMPARE(iBytes::GetBytes(sim.Day(1), 0, 18), monday);
+    QVERIFY(Padding_From(sim.Day(1), 2));
+    QCOMPARE(iBytes::GetBytes(sim.Day(3), 0, 9), Record(43200, 43230, 2));
+    QVERIFY(Padding_From(sim.Day(3), 1));
+    for (int d : {2, 4, 5, 6, 7}) QVERIFY2(Padding_From(sim.Day(d), 0), qPrintable(QString::number(d)));
+    QVERIFY(w->Istemci_Alani->isEnabled());
+    QVERIFY(!w->Mesgul->isVisible());
+
+    // Read it back into an emptied grid.
+    w->Dinamik_Listeyi_Temizle();
+    QCOMPARE(Row(*w, 1), (QStringList{"", "", ""}));
+    QTest::mouseClick(w->Btn_Cihazdan_Yukle, Qt::LeftButton);
+    QVERIFY(mesajlar.Metinler().isEmpty());
+    QCOMPARE(Row(*w, 1), (QStringList{"08:30", "08:30:10", "1"}));
+    QCOMPARE(Row(*w, 2), (QStringList{"09:10", "09:10:05", "3"}));
+    Select_Day(*w, 3);
+    QCOMPARE(Row(*w, 1), (QStringList{"12:00", "12:00:30", "2"}));
+
+    // Save to a file and load it back.
+    const QString file = QString::fromStdString(dir.File("hafta.zil"));
+    w->Dosyaya_Sakla(file);
+    w->Dinamik_Listeyi_Temizle();
+    w->Dosyadan_Yukle(file);
+    QCOMPARE(Row(*w, 1), (QStringList{"12:00", "12:00:30", "2"}));
+    Select_Day(*w, 1);
+    QCOMPARE(Row(*w, 2), (QStringList{"09:10", "09:10:05", "3"}));
+
+    // A file that cannot be read leaves the week as it was and says which file.
+    w->Dosyadan_Yukle(QString::fromStdString(dir.File("yok.zil")));
+    QCOMPARE(mesajlar.Metinler().size(), 1);
+    QVERIFY(mesajlar.Metinler()[0].contains("yok.zil"));
+    QCOMPARE(Row(*w, 2), (QStringList{"09:10", "09:10:05", "3"}));
+    mesajlar.Temizle();
+
+    // Clear every programme on the controller.
+    w->Act_Tum_Programlari_Sil->trigger();
+    QVERIFY(mesajlar.Metinler().isEmpty());
+    for (int d = 1; d <= 7; ++d) QVERIFY(Padding_From(sim.Day(d), 0));
+    QCOMPARE(Row(*w, 1), (QStringList{"", "", ""}));
+
+    // A controller that is gone: the write fails with its warning.
+    Set_Row(*w, 1, "07:00", "07:00:03", "1");
+    sim.Stop();
+    TADeviceLib::SetTimeOut(500);
+    QTest::mouseClick(w->Btn_Cihaza_Yaz, Qt::LeftButton);
+    QCOMPARE(mesajlar.Metinler(), QStringList{"Zil programları cihaza yazılamadı!"});
+    QCOMPARE(mesajlar.Mesajlar[0].Baslik, QStringLiteral("Uyarı"));
+    QVERIFY(w->Istemci_Alani->isEnabled());
+    w->close();
+  }
+
+  void relayHeaderStartsOneWorkerPerControllerAndPressesItsButtonInEveryRow() {
+    test::TSettingsDir dir;
+    TSimProcess sim(dir.File("sim.state"));
+    // Three spellings of the loopback address: three controllers, three workers.
+    TCihaz_Listesi list;
+    for (const char* ip : {"127.0.0.1", "127.0.1", "127.1"}) {
+      auto* c = list.Add();
+      c->Device_Name = ip;
+      c->Socket.Source = ip;
+      c->Socket.Port = sim.Port();
+    }
+    QVERIFY(Dosyaya_Kaydet(dir.File("Cihazlar.ini"), list));
+    TFormMain w(nullptr);
+    w.show();
+    QCOMPARE(w.MainMenu_Device_List->Count(), 3);
+
+    QTest::mouseClick(w.Label_Role[1], Qt::LeftButton);
+    QCOMPARE(w.FDeviceThreads.Count(), 3);
+    QVERIFY(w.Label_Role[1]->styleSheet().contains("red"));
+    for (int row = 0; row < 3; ++row)
+      QCOMPARE(w.MainMenu_Device_List->Button_State(row, 2), widgets::TCihazListesi::ddBasildi);
+    QTRY_COMPARE(w.FDeviceThreads.Count(), 0);  // every worker ends after its job
+
+    QTest::mouseClick(w.Label_Role[1], Qt::LeftButton);
+    QVERIFY(!w.Label_Role[1]->styleSheet().contains("red"));
+    for (int row = 0; row < 3; ++row)
+      QCOMPARE(w.MainMenu_Device_List->Button_State(row, 2), widgets::TCihazListesi::ddBirakildi);
+    w.close();
+    QCOMPARE(w.FDeviceThreads.Count(), 0);
+  }
+
+  void rebuildingTheControllerListNeverStoresADayIntoAnother() {
+    test::TSettingsDir dir;
+    TFormMain w(nullptr);
+    w.Dialog_Goster = [](QDialog& d) {
+      auto* c = dynamic_cast<TFormCihazBilgisi*>(&d);
+      if (!c) return int(QDialog::Rejected);
+      c->Source = "127.0.0.1";
+      c->Port = 5000;
+      c->Cihaz_Adi = "Yeni";
+      return int(QDialog::Accepted);
+    };
+    w.show();
+    Select_Day(w, 3);
+    Set_Row(w, 1, "12:00", "12:00:30", "2");
+    w.Cihaz_Ekle();  // rebuilds the rows and makes day 1 current
+    QCOMPARE(int(w.FSeciliGun), 1);
+    QCOMPARE(Row(w, 1), (QStringList{"", "", ""}));  // day 1 is shown, not Wednesday's bells
+    QCOMPARE(w.FZil_Gunleri.Gun(3)->Count(), 1);
+    QCOMPARE(w.FZil_Gunleri.Gun(1)->Count(), 0);
+    Select_Day(w, 3);
+    QCOMPARE(Row(w, 1), (QStringList{"12:00", "12:00:30", "2"}));
+  }
+
+  void gridKeysAndDayCopyPaste() {
+    test::TSettingsDir dir;
+    TFormMain w(nullptr);
+    w.show();
+    Set_Row(w, 1, "08:00", "08:00:05", "1");
+    Set_Row(w, 2, "09:00", "09:00:05", "2");
+    Set_Row(w, 3, "10:00", "10:00:05", "3");
+
+    // Ctrl+Del removes the current row; the rows below move up.
+    w.Grid_Ziller->setCurrentCell(1, 0);
+    QTest::keyClick(w.Grid_Ziller, Qt::Key_Delete, Qt::ControlModifier);
+    QCOMPARE(Row(w, 2), (QStringList{"10:00", "10:00:05", "3"}));
+    QCOMPARE(w.Grid_Ziller->rowCount(), 200);
+    QCOMPARE(w.Label_Zil_Sayisi->text(), QStringLiteral("Zil Sayısı: 2"));
+
+    // Ctrl+C / Ctrl+V copy a cell; pasting in the last row goes on to row 1.
+    w.Grid_Ziller->setCurrentCell(0, 2);
+    QTest::keyClick(w.Grid_Ziller, Qt::Key_C, Qt::ControlModifier);
+    w.Grid_Ziller->setCurrentCell(199, 2);
+    QTest::keyClick(w.Grid_Ziller, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(QString::fromStdString(w.Grid_Ziller->Cell(3, 200)), QStringLiteral("1"));
+    QCOMPARE(w.Grid_Ziller->currentRow(), 0);
+
+    // Copy Monday, paste into Friday.
+    QVERIFY(!w.Act_Yapistir->isEnabled());
+    w.ListView_Gunler->setFocus();
+    QTest::keyClick(w.ListView_Gunler, Qt::Key_C, Qt::ControlModifier);
+    QVERIFY(w.Act_Yapistir->isEnabled());
+    Select_Day(w, 5);
+    QTest::keyClick(w.ListView_Gunler, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(Row(w, 1), (QStringList{"08:00", "08:00:05", "1"}));
+    QTRY_COMPARE(w.FZil_Gunleri.Gun(5)->Count(), 2);
+  }
+
+  void withoutAControllerTransfersDoNothing() {
+    test::TSettingsDir dir;
+    TMesajKaydedici mesajlar;
+    TFormMain w(nullptr);
+    w.show();
+    Set_Row(w, 1, "08:00", "08:00:05", "1");
+    w.Cihaza_Yaz();
+    w.Cihazdan_Yukle();
+    w.Tum_Programlari_Sil();
+    QVERIFY(mesajlar.Metinler().isEmpty());
+    QCOMPARE(Row(w, 1), (QStringList{"08:00", "08:00:05", "1"}));
+  }
+
+  void deletingAControllerAsksFirst() {
+    test::TSettingsDir dir;
+    TCihaz_Listesi list;
+    list.Add()->Device_Name = "A";
+    list.Add()->Device_Name = "B";
+    QVERIFY(Dosyaya_Kaydet(dir.File("Cihazlar.ini"), list));
+    TFormMain w(nullptr);
+    w.show();
+    {
+      TMesajKaydedici hayir(false);
+      w.Cihaz_Sil();
+      QCOMPARE(hayir.Metinler(), QStringList{"Bu cihazı gerçekten silmek istiyormusunuz?"});
+      QCOMPARE(w.MainMenu_Device_List->Count(), 2);
+    }
+    TMesajKaydedici evet(true);
+    w.Cihaz_Sil();
+    QCOMPARE(w.MainMenu_Device_List->Count(), 1);
+    TCihaz_Listesi back;
+    Cihazlari_Dosyadan_Yukle(dir.File("Cihazlar.ini"), back);
+    QCOMPARE(back.Count(), 1);
+    QCOMPARE(back[0]->Device_Name, std::string("B"));
+  }
+};
+
+BELORA_QTEST(MainWindowTest)
+
+}  // namespace
+}  // namespace belora::app
+
+#include "main_window_test.moc"
