@@ -1,3 +1,4 @@
+#include <sys/ioctl.h>
 #include "platform/net_interfaces.h"
 
 #include <arpa/inet.h>
@@ -38,6 +39,12 @@ bool Parse_IPv4(std::string_view text, uint32_t& address) {
 std::string Format_IPv4(uint32_t address) {
   return std::to_string(address >> 24) + '.' + std::to_string((address >> 16) & 0xFF) + '.' +
          std::to_string((address >> 8) & 0xFF) + '.' + std::to_string(address & 0xFF);
+}
+
+size_t Bytes_Waiting(int fd) {
+  int count = 0;
+  if (fd < 0 || ::ioctl(fd, FIONREAD, &count) != 0 || count < 0) return 0;
+  return static_cast<size_t>(count);
 }
 
 int Poll_Fd(int fd, short events, int timeout_ms) {

@@ -17,6 +17,8 @@ std::string Format_IPv4(uint32_t address);
 // Returns the received events, 0 on time-out, -1 on error (errno set).
 // A negative time-out waits without limit.
 int Poll_Fd(int fd, short events, int timeout_ms);
+// Bytes waiting to be read on a socket or terminal; 0 for a closed descriptor or on error.
+size_t Bytes_Waiting(int fd);
 
 struct TIPv4Interface {
   std::string name;

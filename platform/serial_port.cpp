@@ -67,11 +67,7 @@ bool TSerialPort::Clear_Buffers() {
   return false;
 }
 
-size_t TSerialPort::Available() const {
-  int count = 0;
-  if (fd_ < 0 || ::ioctl(fd_, FIONREAD, &count) != 0 || count < 0) return 0;
-  return static_cast<size_t>(count);
-}
+size_t TSerialPort::Available() const { return net::Bytes_Waiting(fd_); }
 
 bool TSerialPort::Wait_Readable(int timeout_ms) {
   if (fd_ < 0) {

@@ -184,11 +184,7 @@ size_t TTcpSocket::Write_All(const uint8_t* data, size_t size, int stall_timeout
   return done;
 }
 
-size_t TTcpSocket::Available() const {
-  int count = 0;
-  if (fd_ < 0 || ::ioctl(fd_, FIONREAD, &count) != 0 || count < 0) return 0;
-  return static_cast<size_t>(count);
-}
+size_t TTcpSocket::Available() const { return net::Bytes_Waiting(fd_); }
 
 bool TTcpSocket::Wait_Readable(int timeout_ms) {
   if (fd_ < 0) {
