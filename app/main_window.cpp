@@ -72,13 +72,11 @@ TFormMain::TFormMain(TProgram* Program, QWidget* parent) : QMainWindow(parent), 
                                        TDeviceCommandProccess::TDeviceStatus, bool& Terminate) { Terminate = true; });
   FDeviceThreads.Set_OnTerminated([](TDeviceThread*, int64_t, const TDevicesLib::TDeviceInfo&) {});
   // 2. and 3. The grid, the week of seven days of 200 empty bells, the day copy buffer.
+  // (The grid is prepared as it is built; a new week already holds 200 empty bells a day.)
   Arayuzu_Kur();
   FGun_Programlari.Clear();
   FZil_Gunleri.Devices = &Devices;
   FSeciliGun = 1;
-  Dinamik_Listeyi_Temizle();
-  FZil_Gunleri = TZilGunleri();
-  FZil_Gunleri.Devices = &Devices;
   // 4. Settings, companion and the command time-out.
   if (FProgram) {
     FProgram->Main_Class.Init();
