@@ -207,6 +207,9 @@ QWidget* TFormMain::Sag_Panel() {
   Grid_Ziller = new widgets::TZilIzgarasi(panel);
   Zil_Izgarasini_Hazirla(*Grid_Ziller);
   Grid_Ziller->horizontalHeader()->setStretchLastSection(true);
+  Grid_Ziller->Set_Sutun_Turu(1, widgets::TZilIzgarasi::stSaatDakika);
+  Grid_Ziller->Set_Sutun_Turu(2, widgets::TZilIzgarasi::stSaatDakikaSaniye);
+  Grid_Ziller->Set_Sutun_Turu(3, widgets::TZilIzgarasi::stRole);
   connect(Grid_Ziller, &widgets::TZilIzgarasi::Ctrl_Tusu, this, [this](int key) { Izgara_Tusu(key); });
   orta->addWidget(Grid_Ziller, 1);
   dikey->addLayout(orta, 1);

@@ -2,7 +2,8 @@
 # Installs what is missing, builds everything and runs every test:
 #   1. the full build (warnings are errors) and all tests;
 #   2. the core libraries again under AddressSanitizer + UndefinedBehaviorSanitizer;
-#   3. a short libFuzzer run over the frame reassembly.
+#   3. a short libFuzzer run over the frame reassembly;
+#   4. the program in a real window under Xvfb (scripts/window_check.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -12,7 +13,7 @@ fuzz_seconds=${BELORA_FUZZ_SECONDS:-60}
 scripts/deps.sh
 
 echo "== build and test"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBELORA_WERROR=ON >/dev/null
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBELORA_WERROR=ON -DBELORA_GUI=ON >/dev/null
 cmake --build build -j "$jobs"
 QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure -j "$jobs"
 
@@ -30,5 +31,8 @@ cmake --build build-fuzz -j "$jobs" --target frame_fuzz
 mkdir -p build-fuzz/corpus
 cp -n fuzz/corpus/frame/* build-fuzz/corpus/ 2>/dev/null || true
 build-fuzz/fuzz/frame_fuzz -max_total_time="$fuzz_seconds" -print_final_stats=1 build-fuzz/corpus 2>&1 | tail -n 15
+
+echo "== the program in a real window (Xvfb)"
+scripts/window_check.sh
 
 echo "== all tests passed"

@@ -1,6 +1,7 @@
 // belora-cli run as a program against belora-sim run as a program.
 #include <gtest/gtest.h>
 
+#include "app/core/controller_file.h"
 #include "schedule/schedule_file.h"
 #include "tests/child_process.h"
 #include "tests/test_util.h"
@@ -177,5 +178,74 @@ TEST(CliAddress, HostPortAndSerialForms) {
   EXPECT_NE(cli::Sonuc_Aciklamasi(2).find("2 koduyla reddetti"), std::string::npos);
 }
 
+
+// belora-cli with an environment of its own: "env -u NAME" or "env NAME=VALUE" in front.
+TResult Cli_With_Env(std::vector<std::string> env, const std::vector<std::string>& args) {
+  env.push_back(BELORA_CLI_PATH);
+  env.insert(env.end(), args.begin(), args.end());
+  test::TChildProcess p("/usr/bin/env", std::move(env));
+  TResult r;
+  p.Read_To_End(r.out, r.err);
+  r.code = p.Exit_Code();
+  return r;
+}
+
+TEST(CliControllers, AddListAndRemoveKeepTheProgramsFile) {
+  test::TempDir dir;
+  const std::string ini = dir.File("Cihazlar.ini");
+  ASSERT_EQ(Cli({"controllers", "list", "--ini", ini}).code, 0) << "a missing file is an empty list";
+  ASSERT_EQ(Cli({"controllers", "add", "--ini", ini, "Simülatör", "127.0.0.1:5000"}).code, 0);
+  ASSERT_EQ(Cli({"controllers", "--ini", ini, "add", "Ana Bina", "10.0.0.5"}).code, 0);
+  ASSERT_EQ(Cli({"controllers", "add", "Zil Kulesi", "COM3@9600", "--ini", ini}).code, 0);
+
+  TResult r = Cli({"controllers", "list", "--ini", ini});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, "1\tSimülatör\t127.0.0.1:5000\n2\tAna Bina\t10.0.0.5:5000\n3\tZil Kulesi\tCOM3@9600\n");
+
+  // The program reads what the tool wrote.
+  app::TCihaz_Listesi liste;
+  app::Cihazlari_Dosyadan_Yukle(ini, liste);
+  ASSERT_EQ(liste.Count(), 3);
+  EXPECT_EQ(liste[1]->Device_Name, "Ana Bina");
+  EXPECT_EQ(liste[1]->Socket.Source, "10.0.0.5");
+  EXPECT_EQ(liste[1]->Socket.Port, 5000);
+
+  ASSERT_EQ(Cli({"controllers", "remove", "2", "--ini", ini}).code, 0);
+  r = Cli({"controllers", "list", "--ini", ini});
+  EXPECT_EQ(r.out, "1\tSimülatör\t127.0.0.1:5000\n2\tZil Kulesi\tCOM3@9600\n");
+
+  // Without --ini the list lives in the settings folder.
+  r = Cli_With_Env({"BELORA_CONFIG_DIR=" + dir.Path()}, {"controllers", "remove", "1"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  r = Cli({"controllers", "list", "--ini", ini});
+  EXPECT_EQ(r.out, "1\tZil Kulesi\tCOM3@9600\n");
+}
+
+TEST(CliControllers, BadInputIsAUsageErrorAndLeavesTheFile) {
+  test::TempDir dir;
+  const std::string ini = dir.File("Cihazlar.ini");
+  ASSERT_EQ(Cli({"controllers", "add", "A", "10.0.0.5", "--ini", ini}).code, 0);
+  ASSERT_EQ(Cli({"controllers", "add", "B", "10.0.0.6", "--ini", ini}).code, 0);
+  const std::string cases[][5] = {
+      {"remove", "0"},        {"remove", "3"},          {"remove", "-1"},  {"remove", "bir"},
+      {"add", "C", "bad host"}, {"add", "C", "10.0.0.7:0"}, {"add", " ", "10.0.0.7"},
+      {"add", "1234567890123456789012345678901", "10.0.0.7"}, {"add", "C"}, {"list", "fazla"},
+      {"rename", "1", "D"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args{"controllers", "--ini", ini};
+    for (const auto& a : c)
+      if (!a.empty()) args.push_back(a);
+    const TResult r = Cli(args);
+    EXPECT_EQ(r.code, 2) << args[3] << " " << args[4];
+    EXPECT_NE(r.err.find("hata:"), std::string::npos) << r.err;
+  }
+  EXPECT_EQ(Cli({"controllers", "list", "--ini", ini}).out, "1\tA\t10.0.0.5:5000\n2\tB\t10.0.0.6:5000\n");
+
+  const TResult r = Cli_With_Env({"-u", "BELORA_CONFIG_DIR"}, {"controllers", "list"});
+  EXPECT_EQ(r.code, 2);
+  EXPECT_NE(r.err.find("--ini"), std::string::npos) << r.err;
+  EXPECT_EQ(Cli({"controllers", "list", "--ini"}).code, 2);
+}
 }  // namespace
 }  // namespace belora

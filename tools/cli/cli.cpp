@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 
+#include "app/core/controller_file.h"
 #include "devicelib/devices_lib.h"
 #include "platform/codepage.h"
 #include "platform/hooks.h"
@@ -28,7 +30,11 @@ const char kUsage[] =
     "  relays ADDR on|off      tüm röleleri aç/kapat\n"
     "  clock get ADDR          cihazın tarih ve saatini yaz\n"
     "  clock set ADDR now|\"GG.AA.YYYY SS:DD:ss\"\n"
-    "  ping ADDR               cihaz cevap veriyor mu\n";
+    "  ping ADDR               cihaz cevap veriyor mu\n"
+    "  controllers list          cihaz listesini yaz (sıra, ad, adres)\n"
+    "  controllers add AD ADDR   listenin sonuna cihaz ekle\n"
+    "  controllers remove N      listedeki N. cihazı sil (1'den sayılır)\n"
+    "    --ini FILE cihaz listesi dosyasını seçer (verilmezse $BELORA_CONFIG_DIR/Cihazlar.ini)\n";
 
 constexpr int kDevice_Num = 1;
 
@@ -89,6 +95,7 @@ class TKomut_Satiri {
     if (cmd == "clock" && sub == "get" && args.size() == 3) return Clock_Get(args[2]);
     if (cmd == "clock" && sub == "set" && args.size() == 4) return Clock_Set(args[2], args[3]);
     if (cmd == "ping" && args.size() == 2) return Ping(args[1]);
+    if (cmd == "controllers") return Controllers({args.begin() + 1, args.end()});
     return Kullanim("bilinmeyen komut: " + Join(args), true);
   }
 
@@ -323,6 +330,64 @@ class TKomut_Satiri {
       return Cihaz_Hatasi("Cihaz bulunamadı!", o);
     out << "Cihaz cevap veriyor.\n";
     return kBasari;
+  }
+
+  // The controller list the program keeps; --ini may stand anywhere after "controllers".
+  int Controllers(std::vector<std::string> args) {
+    std::string ini;
+    for (size_t i = 0; i < args.size(); ++i) {
+      if (args[i] != "--ini") continue;
+      if (i + 1 >= args.size() || args[i + 1].empty()) return Kullanim("--ini için dosya adı bekleniyordu");
+      ini = args[i + 1];
+      args.erase(args.begin() + ptrdiff_t(i), args.begin() + ptrdiff_t(i) + 2);
+      break;
+    }
+    const std::string sub = args.empty() ? "" : args[0];
+    const bool known = (sub == "list" && args.size() == 1) || (sub == "add" && args.size() == 3) ||
+                       (sub == "remove" && args.size() == 2);
+    if (!known) return Kullanim("bilinmeyen komut: controllers " + Join(args), true);
+    if (ini.empty()) {
+      const char* dir = std::getenv("BELORA_CONFIG_DIR");
+      if (!dir || !*dir)
+        return Kullanim("cihaz listesi dosyası bilinmiyor: --ini FILE verin veya BELORA_CONFIG_DIR ayarlayın");
+      ini = std::string(dir) + (std::string(dir).ends_with('/') ? "" : "/") + "Cihazlar.ini";
+    }
+    app::TCihaz_Listesi liste;
+    app::Cihazlari_Dosyadan_Yukle(ini, liste);
+    if (sub == "list") {
+      int n = 0;
+      for (const auto& c : liste) out << ++n << "\t" << c->Device_Name << "\t" << Adres_Metni(*c) << "\n";
+      return kBasari;
+    }
+    if (sub == "add") {
+      const std::string ad = iStr::Trim(args[1]);
+      // The same limit as the name box of the controller dialog.
+      if (ad.empty() || codepage::Char_Count(ad) > 30) return Kullanim("cihaz adı 1..30 karakter olmalı: " + args[1]);
+      int rc = 0;
+      TAdres a;
+      if (!Adres(args[2], a, rc)) return rc;
+      TDevicesLib::TDeviceInfo* c = liste.Add();
+      c->Device_Name = ad;
+      c->Socket.Source = a.Source;
+      c->Socket.Port = a.Port;
+    } else {
+      const int64_t n = iMath::Str_Int(args[1], -1);
+      if (liste.Count() == 0) return Kullanim("listede cihaz yok: " + ini);
+      if (n < 1 || n > liste.Count())
+        return Kullanim("cihaz numarası 1.." + std::to_string(liste.Count()) + " olmalı: " + args[1]);
+      liste.Delete(int(n - 1));
+    }
+    if (!app::Dosyaya_Kaydet(ini, liste)) {
+      err << "hata: dosya yazılamadı: " << ini << "\n";
+      return kKullanim_Hatasi;
+    }
+    return kBasari;
+  }
+
+  // The address the way ADDR is written, serial lines as SERIAL@BAUD.
+  static std::string Adres_Metni(const TDevicesLib::TDeviceInfo& c) {
+    const char sep = TAHaberlesme::COM_Port_mu(c.Socket.Source) ? '@' : ':';
+    return c.Socket.Source + sep + std::to_string(c.Socket.Port);
   }
 
   std::ostream& out;

@@ -1,0 +1,164 @@
+#!/usr/bin/env bash
+# The program in a real X window (Xvfb), started by its own executable against a simulated
+# controller: logs in with keystrokes as on a first start, types bells into the grid and
+# saves a screenshot of the main window. Fails when the login or the main window never shows.
+#   BELORA_BUILD_DIR   build folder holding app/belora and tools/ (default: build)
+#   BELORA_SCREENSHOT  where the screenshot goes (default: docs/screenshots/main-xvfb.png)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${BELORA_BUILD_DIR:-build}
+shot=${BELORA_SCREENSHOT:-docs/screenshots/main-xvfb.png}
+
+# Only this check needs an X server and X tools, so only it installs them.
+missing=()
+for p in xvfb xauth xdotool imagemagick; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  sudo_cmd=()
+  [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo_cmd[@]}" apt-get update -qq
+  "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+for exe in app/belora tools/belora-sim tools/belora-cli; do
+  [ -x "$build/$exe" ] || { echo "window check: $build/$exe is missing (build with the GUI)" >&2; exit 1; }
+done
+
+work=$(mktemp -d)
+xvfb_pid='' sim_pid='' app_pid=''
+stop() {
+  local pid
+  for pid in $app_pid $sim_pid $xvfb_pid; do
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
+  rm -rf "$work"
+}
+trap stop EXIT
+
+fail() {
+  echo "window check: $*" >&2
+  for f in "$work"/*.log; do
+    [ -s "$f" ] && { echo "--- $(basename "$f")"; tail -n 20 "$f"; } >&2
+  done
+  exit 1
+}
+
+# Waits up to $1 tenths of a second for the command that follows to succeed.
+wait_for() {
+  local tries=$1
+  shift
+  until "$@" >/dev/null 2>&1; do
+    tries=$((tries - 1))
+    [ "$tries" -gt 0 ] || return 1
+    sleep 0.1
+  done
+}
+
+now_ms() { date +%s%3N; }
+
+# Prints the id of the first visible window whose name matches $1, waiting up to 20 s.
+find_window() {
+  local until=$(($(now_ms) + 20000)) id
+  while [ "$(now_ms)" -lt "$until" ]; do
+    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1) || true
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.05
+  done
+  return 1
+}
+
+# Xvfb picks a free display itself and writes its number to the given descriptor.
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+wait_for 100 test -s "$work/display" || fail "Xvfb did not start"
+DISPLAY=":$(head -n 1 "$work/display")"
+export DISPLAY
+wait_for 50 xdotool getdisplaygeometry || fail "no X server on $DISPLAY"
+
+"$build/tools/belora-sim" --listen 127.0.0.1:0 --state "$work/sim.state" >"$work/sim.log" 2>&1 &
+sim_pid=$!
+wait_for 50 grep -q "^listening on " "$work/sim.log" || fail "the simulator did not start"
+address=$(sed -n '1s/^listening on //p' "$work/sim.log")
+
+export BELORA_CONFIG_DIR="$work/config" XDG_RUNTIME_DIR="$work/runtime"
+mkdir -p "$BELORA_CONFIG_DIR"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+"$build/tools/belora-cli" controllers add "Simülatör" "$address" >/dev/null
+
+started=$(now_ms)
+env -u QT_QPA_PLATFORM "$build/app/belora" >"$work/belora.log" 2>&1 &
+app_pid=$!
+
+# First start: user name, password, the password again, Enter.
+login=$(find_window "Kontrol Sistemi") || fail "the login window never appeared"
+echo "window check: login window after $(($(now_ms) - started)) ms"
+xdotool windowfocus --sync "$login"
+xdotool type --delay 30 "operator"
+xdotool key Tab
+xdotool type --delay 30 "zil2024"
+xdotool key Tab
+xdotool type --delay 30 "zil2024"
+logged_in=$(now_ms)
+xdotool key Return
+
+main=$(find_window "Belora 8\.2") || fail "the main window never appeared after the login"
+echo "window check: main window $(($(now_ms) - logged_in)) ms after the login"
+xdotool windowfocus --sync "$main"
+sleep 0.5  # the controller list fills once the window is shown
+
+# Window coordinates: the window has a fixed size and no frame without a window manager.
+click() { xdotool mousemove --window "$main" "$1" "$2" click 1; }
+click 609 137  # first grid cell
+# Typing opens the cell editor; Tab commits and moves on, to the next row after the relay.
+for bell in "08:30 08:30:10 1" "09:10 09:10:05 2" "12:00 12:00:30 3"; do
+  read -r start finish relay <<<"$bell"
+  for cell in "$start" "$finish" "$relay"; do
+    xdotool type --delay 40 "$cell"
+    xdotool key Tab
+  done
+done
+xdotool key Escape
+# Tuesday and back: the day's bells are taken from the grid and shown again, with their count.
+click 390 146
+sleep 0.3
+click 400 132
+sleep 0.3
+
+# "Cihaza Yaz" by the keyboard (its place moves with the hint lines): back from the day list
+# through the controller list, "Dosyadan Yükle" and "Dosyaya Sakla". Then the simulator must
+# hold Monday's bells.
+xdotool key --delay 100 shift+Tab shift+Tab shift+Tab shift+Tab space
+written=false
+for _ in $(seq 40); do
+  if "$build/tools/belora-cli" week read "$address" "$work/back.prg" >/dev/null 2>&1 &&
+    "$build/tools/belora-cli" week show "$work/back.prg" >"$work/back.txt" 2>&1 &&
+    [ "$(grep -cE '^Pazartesi +(08:30 +08:30:10 1|09:10 +09:10:05 2|12:00 +12:00:30 3)$' "$work/back.txt")" -eq 3 ]; then
+    written=true
+    break
+  fi
+  sleep 0.25
+done
+$written || fail "the bells typed into the grid never reached the simulator"
+echo "window check: the simulator holds the bells typed into the grid"
+sleep 1.2  # the window stays disabled for half a second after a transfer
+
+eval "$(xdotool getwindowgeometry --shell "$main")"
+mkdir -p "$(dirname "$shot")"
+import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$shot"
+echo "window check: screenshot saved to $shot"
+
+# "Çıkış" on the tool-bar closes the window the way an operator does.
+xdotool mousemove --window "$main" $((WIDTH - 45)) 38 click 1
+# Gone, or only a zombie waiting to be reaped.
+gone() { ! [ -e "/proc/$1" ] || grep -q ') Z ' "/proc/$1/stat"; }
+if wait_for 100 gone "$app_pid"; then
+  wait "$app_pid" 2>/dev/null || true
+  app_pid=
+else
+  echo "window check: the program did not close from its tool-bar; stopping it" >&2
+fi
+echo "window check: passed"
