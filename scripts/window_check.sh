@@ -10,18 +10,7 @@ build=${BELORA_BUILD_DIR:-build}
 shot=${BELORA_SCREENSHOT:-docs/screenshots/main-xvfb.png}
 
 # Only this check needs an X server and X tools, so only it installs them.
-missing=()
-for p in xvfb xauth xdotool imagemagick; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing: ${missing[*]}"
-  sudo_cmd=()
-  [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
-  export DEBIAN_FRONTEND=noninteractive
-  "${sudo_cmd[@]}" apt-get update -qq
-  "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+scripts/deps.sh xvfb xauth xdotool imagemagick
 
 for exe in app/belora tools/belora-sim tools/belora-cli; do
   [ -x "$build/$exe" ] || { echo "window check: $build/$exe is missing (build with the GUI)" >&2; exit 1; }
