@@ -279,6 +279,8 @@ void TSimDevice::Set_Clock(TDateTime now) {
 // One "key=value" line per setting; texts and records as hex so any byte survives.
 bool TSimDevice::Save_State() const {
   if (options_.State_File.empty()) return false;
+  // Held until the file is written, so an older copy never lands after a newer one.
+  std::lock_guard<std::mutex> saving(save_lock_);
   std::ostringstream out;
   {
     std::lock_guard<std::mutex> g(lock_);

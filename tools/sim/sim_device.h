@@ -98,6 +98,7 @@ class TSimDevice {
 
   const TSimOptions options_;
   mutable std::mutex lock_;
+  mutable std::mutex save_lock_;  // one state-file write at a time
   TState state_;
   TBytes gathered_;  // ring chunks of a day being written
 };

@@ -154,9 +154,18 @@ void TSimServer::Accept_Loop() {
       continue;
     }
     TTcpSocket client;
-    if (listener_.Accept(client, 50)) {
+    bool accepted = false;
+    int error = 0;
+    {
+      // A worker going offline closes the listener; never while it is polled here.
+      std::lock_guard<std::mutex> g(listener_lock_);
+      if (offline_) continue;
+      accepted = listener_.Accept(client, 50);
+      error = listener_.Last_Error();
+    }
+    if (accepted) {
       Start_Worker(std::make_unique<TTcpLink>(std::move(client)));
-    } else if (listener_.Last_Error() != ETIMEDOUT) {
+    } else if (error != ETIMEDOUT) {
       clock::Sleep_Ms(50);  // out of descriptors or the like: do not spin
     }
   }
@@ -190,6 +199,7 @@ void TSimServer::Serve(TLink& link) {
 }
 
 void TSimServer::Go_Offline() {
+  std::lock_guard<std::mutex> g(listener_lock_);
   offline_ = true;
   listener_.Close();
 }

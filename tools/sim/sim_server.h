@@ -54,6 +54,7 @@ class TSimServer {
   const TSimOptions options_;
   TSimDevice device_;
   TTcpListener listener_;
+  std::mutex listener_lock_;
   std::thread accept_thread_;
   std::mutex workers_lock_;
   std::list<TWorker> workers_;
