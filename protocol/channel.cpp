@@ -99,6 +99,8 @@ bool TAHaberlesme::Gonder_Network_For_Stop_Process(const std::string& Source, in
 bool TAHaberlesme::Network_Exchange(const std::string& Source, int Port, const TBytes& Paket,
                                     int Azami_Yanit_Zamani, bool Yanit_Verisini_Ayir, TBekleme Kind) {
   try {
+    // Whatever already waits is a late or unasked-for reply to an earlier command, never ours.
+    FNetwork->Receive_Count();
     FNetwork->Clear();
     const int connect_timeout = Komut_Zaman_Asimi();
     bool stopped = false;
@@ -121,8 +123,10 @@ bool TAHaberlesme::Network_Exchange(const std::string& Source, int Port, const T
       // A refused or lost connection gets one more round on a fresh connection.
       FNetwork->Disconnect();
       ok = round();
-      if (!ok) FNetwork->Disconnect();
     }
+    // A device still busy with a timed-out or stopped request may answer it later; that
+    // answer must not land in the next exchange, so the connection goes with the failure.
+    if (!ok || stopped) FNetwork->Disconnect();
     return ok && !stopped;
   } catch (...) {
     return false;

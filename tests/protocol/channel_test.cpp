@@ -169,6 +169,25 @@ TEST_F(Channel, StopAcknowledgeWaitEndsOnTheStoppedText) {
   EXPECT_TRUE(ch.Dur) << "the stop-acknowledge wait leaves the stop request set";
 }
 
+TEST_F(Channel, LateReplyToATimedOutRequestIsNotTakenForTheNextOne) {
+  FakePeer peer({test::Connection_Script{test::Reply(Reply_Frame(0, Hex("AA")), 400)},
+                 test::Connection_Script{test::Reply(Reply_Frame(0, Hex("BB")))}});
+  EXPECT_FALSE(Send(peer.Port(), 150));
+  EXPECT_TRUE(Send(peer.Port(), 1000));
+  EXPECT_EQ(ch.Yanit_Verisi(), Hex("BB"));
+  EXPECT_EQ(peer.Connections(), 2);
+}
+
+TEST_F(Channel, UnaskedReplyToACommandSentWithoutWaitingIsDropped) {
+  FakePeer peer({test::Connection_Script{test::Reply(Reply_Frame(0, Hex("AA"))), test::Reply(Reply_Frame(0, Hex("BB")))}});
+  ASSERT_TRUE(ch.Gonder("127.0.0.1", peer.Port(), 1, 60, {}, 0, true));
+  for (int i = 0; i < 200 && peer.Received().size() < 1; ++i) clock::Sleep_Ms(5);
+  clock::Sleep_Ms(100);  // the answer is in the socket before the next command goes out
+  EXPECT_TRUE(Send(peer.Port(), 1000));
+  EXPECT_EQ(ch.Yanit_Verisi(), Hex("BB"));
+  EXPECT_EQ(peer.Connections(), 1);
+}
+
 TEST_F(Channel, ConnectionIsReusedForTheSameTextAndRenewedForAnotherSpelling) {
   FakePeer peer({test::Connection_Script{test::Reply(Reply_Frame(0, {})), test::Reply(Reply_Frame(0, {})), test::Reply(Reply_Frame(0, {}))}});
   EXPECT_TRUE(Send(peer.Port(), 1000, "127.0.0.1"));
