@@ -367,8 +367,10 @@ void TFormMain::Program_Oku() {
 
 template <class F>
 void TFormMain::Aktarim(int W, F&& Is) {
+  if (FAktarimda) return;
   Baglantiyi_Kapat();
   if (!Get_Selected_Device()) return;
+  FAktarimda = true;
   Layer_Gorunum(true);
   Enable_Form(false);
   QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -381,6 +383,7 @@ void TFormMain::Aktarim(int W, F&& Is) {
       w->Enable_Form(true);
       w->Layer_Gorunum(false);
       QApplication::restoreOverrideCursor();
+      w->FAktarimda = false;
     }
   } son{this, W};
   try {
@@ -401,8 +404,12 @@ void TFormMain::Cihaza_Yaz() {
 
 void TFormMain::Cihazdan_Yukle() {
   Aktarim(250, [this](TDevicesLib::TDeviceInfo& c) {
-    Dinamik_Listeyi_Temizle();
-    if (FZil_Gunleri.Tum_Gunlerin_Programlarini_Cihazdan_Yukle(c, *Mesgul)) {
+    // Read aside: a controller that fails to answer must not cost the operator the week.
+    TZilGunleri okunan;
+    okunan.Devices = &Devices;
+    if (okunan.Tum_Gunlerin_Programlarini_Cihazdan_Yukle(c, *Mesgul)) {
+      Dinamik_Listeyi_Temizle();
+      FZil_Gunleri.Gunleri_Takas(okunan);
       Zil_Saatlerini_Listeye_Yaz();
       Timer_Program_Oku.start();
     } else {
@@ -488,6 +495,7 @@ void TFormMain::Izgara_Tusu(int Key) {
 }
 
 void TFormMain::Cihaz_Ekle() {
+  if (FAktarimda) return;
   const int onceki = MainMenu_Device_List->Selected();
   Baglantiyi_Kapat();
   TFormCihazBilgisi d(Devices.ADeviceLib(), this);
@@ -591,6 +599,10 @@ void TFormMain::showEvent(QShowEvent* e) {
 }
 
 void TFormMain::closeEvent(QCloseEvent* e) {
+  if (FAktarimda) {  // the transfer still runs on this window; it ends within its time-out
+    e->ignore();
+    return;
+  }
   QApplication::setOverrideCursor(Qt::WaitCursor);
   setEnabled(false);
   FDeviceThreads.Terminate_Threads();

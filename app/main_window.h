@@ -43,6 +43,9 @@ class TFormMain : public QMainWindow {
   uint8_t FSeciliGun = 1;
   QString FCellValue;
   TDeviceThreads FDeviceThreads;
+  // The tool bar and menus stay live during a transfer; nothing that touches the week, the
+  // controller list or the channel may start until it ends.
+  bool FAktarimda = false;
 
   // Controls.
   widgets::TCihazListesi* MainMenu_Device_List;

@@ -198,6 +198,13 @@ class MainWindowTest : public QObject {
     QCOMPARE(mesajlar.Metinler(), QStringList{"Zil programları cihaza yazılamadı!"});
     QCOMPARE(mesajlar.Mesajlar[0].Baslik, QStringLiteral("Uyarı"));
     QVERIFY(w->Istemci_Alani->isEnabled());
+
+    // Reading from it fails too, and the week being edited is still there.
+    mesajlar.Temizle();
+    QTest::mouseClick(w->Btn_Cihazdan_Yukle, Qt::LeftButton);
+    QCOMPARE(mesajlar.Metinler(), QStringList{"Zil programları cihazdan yüklenemedi!"});
+    QCOMPARE(Row(*w, 1), (QStringList{"07:00", "07:00:03", "1"}));
+    QCOMPARE(w->FZil_Gunleri.Gun(1)->Count(), 1);
     w->close();
   }
 
@@ -230,6 +237,42 @@ class MainWindowTest : public QObject {
       QCOMPARE(w.MainMenu_Device_List->Button_State(row, 2), widgets::TCihazListesi::ddBirakildi);
     w.close();
     QCOMPARE(w.FDeviceThreads.Count(), 0);
+  }
+
+  void whileATransferRunsNothingElseTouchesTheWeekOrTheControllers() {
+    test::TSettingsDir dir;
+    TSimProcess sim(dir.File("sim.state"));
+    TCihaz_Listesi list;
+    auto* c = list.Add();
+    c->Device_Name = "A";
+    c->Socket.Source = "127.0.0.1";
+    c->Socket.Port = sim.Port();
+    QVERIFY(Dosyaya_Kaydet(dir.File("Cihazlar.ini"), list));
+    TMesajKaydedici mesajlar;
+    TFormMain w(nullptr);
+    int dialogs = 0;
+    w.Dialog_Goster = [&](QDialog&) { return ++dialogs, int(QDialog::Rejected); };
+    w.show();
+    Set_Row(w, 1, "08:00", "08:00:05", "2");
+
+    // Fires from the first message round inside the write, as a click would.
+    bool tried = false;
+    QTimer::singleShot(0, &w, [&] {
+      w.Act_Tum_Programlari_Sil->trigger();
+      w.Act_Cihaz_Ekle->trigger();
+      w.close();
+      tried = true;
+    });
+    QTest::mouseClick(w.Btn_Cihaza_Yaz, Qt::LeftButton);
+    QVERIFY(tried);
+    QVERIFY2(mesajlar.Metinler().isEmpty(), qPrintable(mesajlar.Metinler().join("|")));
+    QCOMPARE(dialogs, 0);
+    QVERIFY(w.isVisible());
+    QCOMPARE(Row(w, 1), (QStringList{"08:00", "08:00:05", "2"}));
+    QCOMPARE(iBytes::GetBytes(sim.Day(1), 0, 9), Record(28800, 28805, 2));
+    QVERIFY(!w.FAktarimda);
+    w.close();
+    QVERIFY(!w.isVisible());
   }
 
   void rebuildingTheControllerListNeverStoresADayIntoAnother() {
