@@ -566,18 +566,19 @@ void TFormMain::Satir_Dugmesi(int Row, int Button) {
 }
 
 void TFormMain::Relay_Trigger(int Menu_Index, int Button_Index, int Relay_Num, bool Basili) {
-  const auto durum = Basili ? widgets::TCihazListesi::ddBasildi : widgets::TCihazListesi::ddBirakildi;
-  MainMenu_Device_List->Set_Button_State(Menu_Index, Button_Index, durum);
   const TDevicesLib::TDeviceInfo* c = Devices.DeviceList().Get_Item(Menu_Index);
-  if (!c) return;
-  const auto worker = FDeviceThreads.AddThread(Menu_Index, *c);
-  if (!worker) return;
-  if (Button_Index >= 1 && Button_Index <= 4) {
-    worker->CommandProccess().Trigger_Relay(Basili, Relay_Num);
-  } else if (Button_Index == 5) {
-    worker->CommandProccess().Trigger_Relays(Basili);
-    for (int b = 1; b <= 5; ++b) MainMenu_Device_List->Set_Button_State(Menu_Index, b, durum);
+  if (!c || Button_Index < 1 || Button_Index > 5) return;
+  TDeviceCommandProccess& is = FDeviceThreads.AddThread(Menu_Index, *c)->CommandProccess();
+  const bool kabul = Button_Index == 5 ? is.Trigger_Relays(Basili) : is.Trigger_Relay(Basili, Relay_Num);
+  using L = widgets::TCihazListesi;
+  if (!kabul) {
+    // A worker still busy with its previous job refuses: nothing switched, the button springs back.
+    MainMenu_Device_List->Set_Button_State(Menu_Index, Button_Index, Basili ? L::ddBirakildi : L::ddBasildi);
+    return;
   }
+  const int ilk = Button_Index == 5 ? 1 : Button_Index;
+  for (int b = ilk; b <= Button_Index; ++b)
+    MainMenu_Device_List->Set_Button_State(Menu_Index, b, Basili ? L::ddBasildi : L::ddBirakildi);
 }
 
 void TFormMain::Saat_Penceresi() {

@@ -14,6 +14,7 @@
 #include "app/main_window.h"
 #include "app/messages.h"
 #include "app/startup.h"
+#include "platform/tcp_listener.h"
 #include "support/ibytes.h"
 #include "tests/app/app_test.h"
 #include "tests/child_process.h"
@@ -273,6 +274,38 @@ class MainWindowTest : public QObject {
     QVERIFY(!w.FAktarimda);
     w.close();
     QVERIFY(!w.isVisible());
+  }
+
+  void aPressTheBusyWorkerRefusesLeavesTheButtonsAsTheyWere() {
+    test::TSettingsDir dir;
+    TADeviceLib::SetTimeOut(1000);
+    TTcpListener silent;  // takes the connection, never answers: the job runs its time-out
+    QVERIFY(silent.Listen("127.0.0.1", 0));
+    TCihaz_Listesi list;
+    auto* c = list.Add();
+    c->Device_Name = "A";
+    c->Socket.Source = "127.0.0.1";
+    c->Socket.Port = silent.Port();
+    QVERIFY(Dosyaya_Kaydet(dir.File("Cihazlar.ini"), list));
+    TFormMain w(nullptr);
+    w.show();
+    using L = widgets::TCihazListesi;
+    auto press = [&](int button) {
+      QTest::mouseClick(w.MainMenu_Device_List->viewport(), Qt::LeftButton, {},
+                        w.MainMenu_Device_List->Button_Rect(0, button).center());
+    };
+
+    press(5);  // all relays on
+    for (int b = 1; b <= 5; ++b) QCOMPARE(w.MainMenu_Device_List->Button_State(0, b), L::ddBasildi);
+    QTRY_COMPARE(w.FDeviceThreads.Get_Item(0)->CommandProccess().Status(), TDeviceCommandProccess::dtsBusy);
+    press(5);  // refused while the first job runs
+    press(3);
+    for (int b = 1; b <= 5; ++b) QCOMPARE(w.MainMenu_Device_List->Button_State(0, b), L::ddBasildi);
+
+    QTRY_COMPARE_WITH_TIMEOUT(w.FDeviceThreads.Count(), 0, 5000);
+    press(3);  // the worker is gone: a new one takes the press
+    QCOMPARE(w.MainMenu_Device_List->Button_State(0, 3), L::ddBirakildi);
+    w.close();
   }
 
   void rebuildingTheControllerListNeverStoresADayIntoAnother() {
