@@ -1,23 +1,25 @@
 #include "platform/tcp_socket.h"
 
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
-#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/hooks.h"
 #include "platform/net_interfaces.h"
 
 namespace belora {
 namespace {
+
+constexpr int64_t kConnect_Slice_Ms = 5;
 
 sockaddr_in Make_Address(uint32_t address, uint16_t port) {
   sockaddr_in sa{};
@@ -129,8 +131,13 @@ bool TTcpSocket::Connect_To(uint32_t address, uint16_t port, int64_t deadline_ms
   sockaddr_in remote = Make_Address(address, port);
   if (::connect(fd, reinterpret_cast<sockaddr*>(&remote), sizeof remote) != 0) {
     if (errno != EINPROGRESS) return fail(errno);
-    int64_t left = deadline_ms - clock::Monotonic_Ms();
-    int ev = net::Poll_Fd(fd, POLLOUT, left > 0 ? static_cast<int>(left) : 0);
+    // An unreachable controller takes the whole time-out: wait in slices and keep the GUI alive.
+    int ev = 0;
+    for (int64_t left = deadline_ms - clock::Monotonic_Ms();; left = deadline_ms - clock::Monotonic_Ms()) {
+      ev = net::Poll_Fd(fd, POLLOUT, static_cast<int>(std::clamp<int64_t>(left, 0, kConnect_Slice_Ms)));
+      if (ev != 0 || left <= kConnect_Slice_Ms) break;
+      hooks::Process_Messages();
+    }
     if (ev < 0) return fail(errno);
     if (ev == 0) return fail(ETIMEDOUT);
     int err = 0;

@@ -4,6 +4,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/hooks.h"
 #include "platform/net_interfaces.h"
 #include "platform/tcp_listener.h"
 #include "platform/tcp_socket.h"
@@ -182,6 +183,25 @@ TEST(TcpSocket, ConnectTimesOutWhenNobodyAnswers) {
     }
   }
   EXPECT_TRUE(timed_out);
+}
+
+TEST(TcpSocket, ConnectWaitKeepsProcessingMessages) {
+  TTcpListener l;
+  ASSERT_TRUE(l.Listen("127.0.0.1", 0, 0));
+  int rounds = 0;
+  hooks::Set_Message_Pump([&] { ++rounds; });
+  std::vector<TTcpSocket> queued(4);
+  bool timed_out = false;
+  for (auto& q : queued) {
+    rounds = 0;
+    if (!q.Connect("127.0.0.1", l.Port(), 300)) {
+      timed_out = q.Last_Error() == ETIMEDOUT;
+      break;
+    }
+  }
+  hooks::Set_Message_Pump({});
+  ASSERT_TRUE(timed_out);
+  EXPECT_GT(rounds, 10) << "a 300 ms connect wait must not block the window in one piece";
 }
 
 TEST(TcpSocket, BindsTheRequestedLocalPort) {
