@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "app/busy_frame.h"
 #include "app/core/device_steps.h"
 #include "app/messages.h"
 #include "platform/hooks.h"
@@ -88,19 +89,11 @@ void TFormCihazZamani::showEvent(QShowEvent* e) {
 template <class F>
 void TFormCihazZamani::Calistir(F&& Is) {
   if (!DI) return;
-  const QList<QWidget*> kapali{this, Btn_Oku, Btn_Yaz, Btn_PC_Yaz};
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  for (QWidget* w : kapali) w->setEnabled(false);
-  auto Geri_Al = [&] {
-    for (QWidget* w : kapali) w->setEnabled(true);
-    QApplication::restoreOverrideCursor();
-  };
   try {
+    TMesgulCerceve cerceve(this);
     const TCihazZamaniSonucu sonuc = Is(DI->Socket.Source, uint32_t(DI->Socket.Port));
     if (sonuc != czTamam) Uyari(this, QString::fromUtf8(Mesaj(sonuc)));
-    Geri_Al();
   } catch (...) {
-    Geri_Al();
     hooks::Handle_Unhandled_Error(nullptr, std::current_exception());
   }
 }

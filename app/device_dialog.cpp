@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "app/busy_frame.h"
 #include "app/core/device_steps.h"
 #include "app/messages.h"
 #include "platform/hooks.h"
@@ -111,31 +112,22 @@ void TFormCihazBilgisi::showEvent(QShowEvent* e) {
 void TFormCihazBilgisi::Tamam() {
   Animasyon->show();
   Animasyon->Baslat();
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  setEnabled(false);
-  auto Geri_Al = [this] {
-    setEnabled(true);
-    QApplication::restoreOverrideCursor();
-    Animasyon->Durdur();
-    Animasyon->hide();
-  };
+  bool tamam = false;
   try {
+    TMesgulCerceve cerceve(this);
     iZaman::Wait(100);
     Source = IP_Al();
     Port = uint32_t(Edit_Port->Value());
     Cihaz_Adi = iStr::Trim(Edit_Cihaz_Adi->text().toStdString());
     const auto sonuc = Cihazi_Kontrol_Et(FLib, Source, Port, Cihaz_Adi);
-    if (sonuc == ckTamam) {
-      Geri_Al();
-      accept();
-      return;
-    }
-    Uyari(this, QString::fromUtf8(Mesaj(sonuc)));
-    Geri_Al();
+    tamam = sonuc == ckTamam;
+    if (!tamam) Uyari(this, QString::fromUtf8(Mesaj(sonuc)));
   } catch (...) {
-    Geri_Al();
     hooks::Handle_Unhandled_Error(nullptr, std::current_exception());
   }
+  Animasyon->Durdur();
+  Animasyon->hide();
+  if (tamam) accept();
 }
 
 }  // namespace belora::app

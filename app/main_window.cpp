@@ -18,6 +18,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "app/busy_frame.h"
 #include "app/clock_dialog.h"
 #include "app/core/controller_file.h"
 #include "app/core/program_folders.h"
@@ -121,7 +122,7 @@ void TFormMain::Arayuzu_Kur() {
   Istemci_Alani = new QWidget(this);
   auto* yatay = new QHBoxLayout(Istemci_Alani);
   yatay->setContentsMargins(6, 6, 6, 6);
-  yatay->addWidget(Sol_Panel(), 0);
+  yatay->addWidget(Sol_Panel(resimler), 0);
   yatay->addWidget(Sag_Panel(), 1);
   setCentralWidget(Istemci_Alani);
 
@@ -130,7 +131,7 @@ void TFormMain::Arayuzu_Kur() {
   Menuleri_Kur();
 }
 
-QWidget* TFormMain::Sol_Panel() {
+QWidget* TFormMain::Sol_Panel(const QVector<QPixmap>& Resimler) {
   auto* panel = new QWidget(this);
   panel->setFixedWidth(360);
   auto* dikey = new QVBoxLayout(panel);
@@ -155,7 +156,7 @@ QWidget* TFormMain::Sol_Panel() {
   dikey->addWidget(baslik);
 
   MainMenu_Device_List = new widgets::TCihazListesi(panel);
-  MainMenu_Device_List->Set_Resimler(widgets::Dugme_Resimleri());
+  MainMenu_Device_List->Set_Resimler(Resimler);
   MainMenu_Device_List->Set_Satir_Yuksekligi(50);
   MainMenu_Device_List->setContextMenuPolicy(Qt::ActionsContextMenu);
   auto* duzelt = new QAction("Düzelt", MainMenu_Device_List);
@@ -604,11 +605,10 @@ void TFormMain::closeEvent(QCloseEvent* e) {
     e->ignore();
     return;
   }
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  setEnabled(false);
-  FDeviceThreads.Terminate_Threads();
-  setEnabled(true);
-  QApplication::restoreOverrideCursor();
+  {
+    TMesgulCerceve cerceve(this);
+    FDeviceThreads.Terminate_Threads();
+  }
   e->accept();
 }
 

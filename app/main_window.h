@@ -2,7 +2,9 @@
 // days and the bell grid on the right, and the device transfers, files and settings menus.
 #pragma once
 #include <QMainWindow>
+#include <QPixmap>
 #include <QTimer>
+#include <QVector>
 #include <memory>
 
 #include "app/jobs/device_jobs.h"
@@ -111,7 +113,7 @@ class TFormMain : public QMainWindow {
  private:
   void Arayuzu_Kur();
   void Menuleri_Kur();
-  QWidget* Sol_Panel();
+  QWidget* Sol_Panel(const QVector<QPixmap>& Resimler);
   QWidget* Sag_Panel();
   void Secim_Eylemi();
   void Izgara_Tusu(int Key);

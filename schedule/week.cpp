@@ -36,7 +36,11 @@ TDateTime Zil_Zamani(const std::string& Saat_Metni) {
 
 // ---- TZilSaati
 
-TZilSaati::TZilSaati() { Paketten_Kur(); }
+TZilSaati::TZilSaati() {
+  // A week holds 1400 of these and sorting makes more: parse the empty bell's time once.
+  static const TDateTime kBos = Zil_Zamani(Saat_Dakika(0, 0));
+  StartTime = FinishTime = kBos;
+}
 
 void TZilSaati::Assign(const TZilSaati& Kaynak) {
   StartTime = Kaynak.StartTime;

@@ -34,9 +34,11 @@ std::string IP_Al(int IP_Adr_1, int IP_Adr_2, int IP_Adr_3, int IP_Adr_4) {
 TCihazKontrolSonucu Cihazi_Kontrol_Et(TADeviceLib& Lib, const std::string& Source, uint32_t Port,
                                       const std::string& Cihaz_Adi) {
   if (!Lib.Device_Control(Source, Port, kDevice_Num, -1)) return ckBulunamadi;
+  // One reading of the clock for both, so a write across midnight cannot set yesterday's date.
+  const TDateTime simdi = iZaman::Now();
   const bool ayarlandi = Lib.Write_Device_Name(Source, Port, kDevice_Num, Cihaz_Adi) &&
-                         Lib.Write_Date(Source, Port, kDevice_Num, iZaman::Now()) &&
-                         Lib.Write_Time(Source, Port, kDevice_Num, iZaman::Now());
+                         Lib.Write_Date(Source, Port, kDevice_Num, simdi) &&
+                         Lib.Write_Time(Source, Port, kDevice_Num, simdi);
   return ayarlandi ? ckTamam : ckAyarlanamadi;
 }
 
@@ -77,8 +79,9 @@ TCihazZamaniSonucu Zamani_Cihaza_Yaz(TADeviceLib& Lib, const std::string& Source
 }
 
 TCihazZamaniSonucu PC_Zamanini_Cihaza_Yaz(TADeviceLib& Lib, const std::string& Source, uint32_t Port) {
-  if (!Lib.Write_Date(Source, Port, kDevice_Num, iZaman::Date_Of(iZaman::Now()))) return czTarihYazilamadi;
-  if (!Lib.Write_Time(Source, Port, kDevice_Num, iZaman::Time_Of(iZaman::Now()))) return czSaatYazilamadi;
+  const TDateTime simdi = iZaman::Now();  // one reading for both, as above
+  if (!Lib.Write_Date(Source, Port, kDevice_Num, iZaman::Date_Of(simdi))) return czTarihYazilamadi;
+  if (!Lib.Write_Time(Source, Port, kDevice_Num, iZaman::Time_Of(simdi))) return czSaatYazilamadi;
   return czTamam;
 }
 
