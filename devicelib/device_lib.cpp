@@ -31,7 +31,6 @@ const char kLibVersion[] = "90561EDE935202D05A1A529B02D83F173F131A529E56D35A0243
 constexpr int kStopSettleMs = 250;
 constexpr int kStopWaitLimitMs = 8000;
 constexpr int kDeviceNameLength = 30;
-const char kStopText[] = "STOPPED_PROCESS";
 
 TBytes Number(uint64_t value, uint8_t width) { return iBytes::Sayisal_Veri(int64_t(value), width); }
 

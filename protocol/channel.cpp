@@ -14,8 +14,6 @@ std::atomic<int> g_Komut_Zaman_Asimi{5000};
 // responsive GUI and a prompt end, long enough not to spin.
 constexpr int kPollMs = 5;
 
-const char kStopAck[] = "STOPPED_PROCESS";
-
 // Clears a flag whatever way the scope is left.
 struct Flag_Guard {
   std::atomic<bool>& flag;
@@ -48,32 +46,26 @@ void TAHaberlesme::Gonderilemedi() {
 
 bool TAHaberlesme::Gonder(const std::string& Source, int Port, int64_t Device_Num, int Cmd, const TBytes& Veri,
                           int Azami_Yanit_Zamani, bool Yanit_Verisini_Ayir) {
-  Flag_Guard busy(Mesgul);
-  try {
-    TBytes paket;
-    Paket_Hazirla(paket, Device_Num, Cmd, Veri);
-    return Gonder_Frame(Source, Port, paket, Azami_Yanit_Zamani, Yanit_Verisini_Ayir, TBekleme::Plain);
-  } catch (...) {
-    return false;
-  }
+  return Gonder_Komut(Source, Port, Device_Num, Cmd, Veri, Azami_Yanit_Zamani, Yanit_Verisini_Ayir, TBekleme::Plain);
 }
 
 bool TAHaberlesme::Gonder_For_Stop_Process(const std::string& Source, int Port, int64_t Device_Num, int Cmd,
                                            const TBytes& Veri, int Azami_Yanit_Zamani, bool Yanit_Verisini_Ayir) {
+  return Gonder_Komut(Source, Port, Device_Num, Cmd, Veri, Azami_Yanit_Zamani, Yanit_Verisini_Ayir,
+                      TBekleme::Stop_Ack);
+}
+
+bool TAHaberlesme::Gonder_Komut(const std::string& Source, int Port, int64_t Device_Num, int Cmd, const TBytes& Veri,
+                                int Azami_Yanit_Zamani, bool Yanit_Verisini_Ayir, TBekleme Kind) {
   Flag_Guard busy(Mesgul);
   try {
     TBytes paket;
     Paket_Hazirla(paket, Device_Num, Cmd, Veri);
-    return Gonder_Frame(Source, Port, paket, Azami_Yanit_Zamani, Yanit_Verisini_Ayir, TBekleme::Stop_Ack);
+    return COM_Port_mu(Source) ? Comport_Exchange(Source, Port, paket, Azami_Yanit_Zamani, Yanit_Verisini_Ayir, Kind)
+                               : Network_Exchange(Source, Port, paket, Azami_Yanit_Zamani, Yanit_Verisini_Ayir, Kind);
   } catch (...) {
     return false;
   }
-}
-
-bool TAHaberlesme::Gonder_Frame(const std::string& Source, int Port, const TBytes& Paket, int Azami_Yanit_Zamani,
-                                bool Yanit_Verisini_Ayir, TBekleme Kind) {
-  return COM_Port_mu(Source) ? Comport_Exchange(Source, Port, Paket, Azami_Yanit_Zamani, Yanit_Verisini_Ayir, Kind)
-                             : Network_Exchange(Source, Port, Paket, Azami_Yanit_Zamani, Yanit_Verisini_Ayir, Kind);
 }
 
 bool TAHaberlesme::Gonder_Comport(const std::string& Source, int Baudrate, const TBytes& Veri,
@@ -172,7 +164,7 @@ bool TAHaberlesme::Yanit_Bekle(TTransport& Medium, TOrvMemoryStream& Into, int A
       iZaman::Timing(Zamanlama, Azami_Yanit_Zamani);  // the time-out counts from the last byte
       if (stop_ack && Medium.Drops_Noise()) TAkis::En_Bastaki_Gecersiz_Baytlari_Sil(Into);
     }
-    if (TAkis::Tum_Veriler_Geldi(Into) || (stop_ack && Into.Pos(kStopAck) >= 0)) {
+    if (TAkis::Tum_Veriler_Geldi(Into) || (stop_ack && Into.Pos(kStopText) >= 0)) {
       result = true;
       break;
     }

@@ -58,8 +58,9 @@ class TAHaberlesme : public TKomutCercevesi {
 
  private:
   enum class TBekleme { Plain, Stop_Ack };
-  bool Gonder_Frame(const std::string& Source, int Port, const TBytes& Paket, int Azami_Yanit_Zamani,
-                    bool Yanit_Verisini_Ayir, TBekleme Kind);
+  // Frames the command, holds Mesgul and picks the medium.
+  bool Gonder_Komut(const std::string& Source, int Port, int64_t Device_Num, int Cmd, const TBytes& Veri,
+                    int Azami_Yanit_Zamani, bool Yanit_Verisini_Ayir, TBekleme Kind);
   bool Network_Exchange(const std::string& Source, int Port, const TBytes& Paket, int Azami_Yanit_Zamani,
                         bool Yanit_Verisini_Ayir, TBekleme Kind);
   bool Comport_Exchange(const std::string& Source, int Baudrate, const TBytes& Paket, int Azami_Yanit_Zamani,

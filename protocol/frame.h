@@ -24,6 +24,9 @@ constexpr size_t kFrameOverhead = 12;
 // waiting for gigabytes that never come would stall every frame behind them.
 constexpr uint32_t kMaxFrameLength = 1u << 20;
 
+// Sent with the stop command and echoed by a device that dropped the interrupted operation.
+inline constexpr char kStopText[] = "STOPPED_PROCESS";
+
 // Frame building and the reply state of one channel; the channel derives from it.
 class TKomutCercevesi {
  public:

@@ -424,11 +424,11 @@ bool Adres_Coz(const std::string& text, TAdres& adres, std::string& hata) {
 
 std::string Sonuc_Aciklamasi(int code) {
   static const std::map<int, std::string> texts = {
-      {3, "zaman aşımı: cihaz zamanında cevap vermedi"},
-      {5, "bağlantı kurulamadı veya komut gönderilemedi"},
-      {6, "cevabın sağlama toplamı yanlış"},
-      {8, "kullanılabilir cevap gelmeden bekleme bitti"},
-      {9, "seri port açılamadı"},
+      {rcTimeout, "zaman aşımı: cihaz zamanında cevap vermedi"},
+      {rcSendFailed, "bağlantı kurulamadı veya komut gönderilemedi"},
+      {rcChecksum, "cevabın sağlama toplamı yanlış"},
+      {rcNoReply, "kullanılabilir cevap gelmeden bekleme bitti"},
+      {rcPortOpen, "seri port açılamadı"},
   };
   const auto it = texts.find(code);
   return "sonuç kodu " + std::to_string(code) + ": " +

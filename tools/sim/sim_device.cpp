@@ -15,7 +15,6 @@ namespace {
 
 constexpr size_t kNameBytes = 30;
 constexpr uint64_t kNoCard = 0x7FFFFFFFFFFFFFFFull;
-constexpr char kStopText[] = "STOPPED_PROCESS";
 
 // Device text fields: up to the first zero byte, without surrounding blanks and controls.
 std::string Device_Text(const TBytes& b) {
