@@ -73,18 +73,14 @@ TIcmpResult Icmp_Echo(const std::string& ip, const TBytes& payload, int timeout_
   if (!payload.empty()) std::memcpy(&packet[kHeader], payload.data(), payload.size());
   Put16(&packet[2], Checksum(packet.data(), packet.size()));
 
-  sockaddr_in to{};
-  to.sin_family = AF_INET;
-  to.sin_addr.s_addr = htonl(address);
+  sockaddr_in to = net::Make_Address(address, 0);
   const int64_t start = clock::Monotonic_Ms();
   if (::sendto(s.fd, packet.data(), packet.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to) !=
       static_cast<ssize_t>(packet.size()))
     return icmpNoAnswer;
   if (!s.raw) {
     // The kernel puts the socket's local port into the identifier field.
-    sockaddr_in local{};
-    socklen_t len = sizeof local;
-    if (::getsockname(s.fd, reinterpret_cast<sockaddr*>(&local), &len) == 0) id = ntohs(local.sin_port);
+    if (const uint16_t port = net::Local_Port(s.fd)) id = port;
   }
 
   TBytes buffer(65536);

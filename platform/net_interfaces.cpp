@@ -47,6 +47,21 @@ size_t Bytes_Waiting(int fd) {
   return static_cast<size_t>(count);
 }
 
+sockaddr_in Make_Address(uint32_t address, uint16_t port) {
+  sockaddr_in sa{};
+  sa.sin_family = AF_INET;
+  sa.sin_addr.s_addr = htonl(address);
+  sa.sin_port = htons(port);
+  return sa;
+}
+
+uint16_t Local_Port(int fd) {
+  sockaddr_in sa{};
+  socklen_t len = sizeof sa;
+  if (fd < 0 || ::getsockname(fd, reinterpret_cast<sockaddr*>(&sa), &len) != 0) return 0;
+  return ntohs(sa.sin_port);
+}
+
 int Poll_Fd(int fd, short events, int timeout_ms) {
   const int64_t deadline = clock::Monotonic_Ms() + (timeout_ms > 0 ? timeout_ms : 0);
   pollfd p{fd, events, 0};

@@ -34,10 +34,7 @@ bool TTcpListener::Listen(const std::string& ip, uint16_t port, int backlog) {
   }
   int on = 1;
   ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-  sockaddr_in sa{};
-  sa.sin_family = AF_INET;
-  sa.sin_addr.s_addr = htonl(address);
-  sa.sin_port = htons(port);
+  sockaddr_in sa = net::Make_Address(address, port);
   if (::bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0 || ::listen(fd, backlog) != 0) {
     last_error_ = errno;
     ::close(fd);
@@ -48,12 +45,7 @@ bool TTcpListener::Listen(const std::string& ip, uint16_t port, int backlog) {
   return true;
 }
 
-uint16_t TTcpListener::Port() const {
-  sockaddr_in sa{};
-  socklen_t len = sizeof sa;
-  if (fd_ < 0 || ::getsockname(fd_, reinterpret_cast<sockaddr*>(&sa), &len) != 0) return 0;
-  return ntohs(sa.sin_port);
-}
+uint16_t TTcpListener::Port() const { return net::Local_Port(fd_); }
 
 bool TTcpListener::Accept(TTcpSocket& client, int timeout_ms) {
   if (fd_ < 0) {

@@ -21,13 +21,6 @@ namespace {
 
 constexpr int64_t kConnect_Slice_Ms = 5;
 
-sockaddr_in Make_Address(uint32_t address, uint16_t port) {
-  sockaddr_in sa{};
-  sa.sin_family = AF_INET;
-  sa.sin_addr.s_addr = htonl(address);
-  sa.sin_port = htons(port);
-  return sa;
-}
 
 // Dotted addresses never go to the resolver, so their parts stay decimal.
 bool Resolve(const std::string& host, std::vector<uint32_t>& out) {
@@ -125,10 +118,10 @@ bool TTcpSocket::Connect_To(uint32_t address, uint16_t port, int64_t deadline_ms
   if (bind_address != INADDR_ANY || bind_port != 0) {
     // A fixed local port is usually the one of the previous connection, still in TIME_WAIT.
     if (bind_port != 0) ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    sockaddr_in local = Make_Address(bind_address, bind_port);
+    sockaddr_in local = net::Make_Address(bind_address, bind_port);
     if (::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) return fail(errno);
   }
-  sockaddr_in remote = Make_Address(address, port);
+  sockaddr_in remote = net::Make_Address(address, port);
   if (::connect(fd, reinterpret_cast<sockaddr*>(&remote), sizeof remote) != 0) {
     if (errno != EINPROGRESS) return fail(errno);
     // An unreachable controller takes the whole time-out: wait in slices and keep the GUI alive.
@@ -228,12 +221,7 @@ TBytes TTcpSocket::Read(size_t max) {
   }
 }
 
-uint16_t TTcpSocket::Local_Port() const {
-  sockaddr_in sa{};
-  socklen_t len = sizeof sa;
-  if (fd_ < 0 || ::getsockname(fd_, reinterpret_cast<sockaddr*>(&sa), &len) != 0) return 0;
-  return ntohs(sa.sin_port);
-}
+uint16_t TTcpSocket::Local_Port() const { return net::Local_Port(fd_); }
 
 std::string TTcpSocket::Peer_Address() const {
   sockaddr_in sa{};

@@ -44,10 +44,7 @@ bool TUdpSocket::Bind(const std::string& ip, uint16_t port) {
     return false;
   }
   if (!Open()) return false;
-  sockaddr_in sa{};
-  sa.sin_family = AF_INET;
-  sa.sin_addr.s_addr = htonl(address);
-  sa.sin_port = htons(port);
+  sockaddr_in sa = net::Make_Address(address, port);
   if (::bind(fd_, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0) {
     last_error_ = errno;
     Close();
@@ -64,10 +61,7 @@ bool TUdpSocket::Send_To(const std::string& ip, uint16_t port, const TBytes& dat
     return false;
   }
   if (fd_ < 0 && !Open()) return false;
-  sockaddr_in sa{};
-  sa.sin_family = AF_INET;
-  sa.sin_addr.s_addr = htonl(address);
-  sa.sin_port = htons(port);
+  sockaddr_in sa = net::Make_Address(address, port);
   for (;;) {
     ssize_t n = ::sendto(fd_, data.data(), data.size(), MSG_NOSIGNAL, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
     if (n == static_cast<ssize_t>(data.size())) return true;
@@ -117,11 +111,6 @@ bool TUdpSocket::Receive(TBytes& data, std::string& from_ip, uint16_t& from_port
   }
 }
 
-uint16_t TUdpSocket::Local_Port() const {
-  sockaddr_in sa{};
-  socklen_t len = sizeof sa;
-  if (fd_ < 0 || ::getsockname(fd_, reinterpret_cast<sockaddr*>(&sa), &len) != 0) return 0;
-  return ntohs(sa.sin_port);
-}
+uint16_t TUdpSocket::Local_Port() const { return net::Local_Port(fd_); }
 
 }  // namespace belora
