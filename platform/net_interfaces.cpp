@@ -1,4 +1,3 @@
-#include <sys/ioctl.h>
 #include "platform/net_interfaces.h"
 
 #include <arpa/inet.h>
@@ -6,6 +5,8 @@
 #include <net/if.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
 
 #include <cerrno>
 
