@@ -6,19 +6,13 @@
 
 #include "platform/files.h"
 #include "protocol/fifo_stack.h"
+#include "support/ibytes.h"
 #include "support/istr.h"
 
 namespace belora {
 namespace {
 
 bool Hex_Rakami(uint8_t c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
-
-int Hex_Degeri(uint8_t c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
 
 // Notepad and friends put a UTF-8 mark in front of text files.
 size_t Bom_Boyu(const TBytes& Veri) {
@@ -45,12 +39,8 @@ std::vector<std::string> Satirlar(const std::string& Metin) {
 
 // Every pair of hex digits is one byte; a pair that is not hex gives 0, a lone last digit is dropped.
 std::string Hex_Coz(const std::string& Hex) {
-  std::string out;
-  for (size_t i = 0; i + 1 < Hex.size(); i += 2) {
-    const int hi = Hex_Degeri(uint8_t(Hex[i])), lo = Hex_Degeri(uint8_t(Hex[i + 1]));
-    out += char(hi < 0 || lo < 0 ? 0 : hi * 16 + lo);
-  }
-  return out;
+  const TBytes b = iBytes::HexToBytes(Hex.substr(0, Hex.size() & ~size_t(1)));
+  return std::string(b.begin(), b.end());
 }
 
 // Decimal text as a 32-bit signed number, 0 when it is none.

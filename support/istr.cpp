@@ -40,12 +40,8 @@ std::string iStr::StringToHex(const std::string& S) {
 }
 
 std::string iStr::HexToString(const std::string& Hex_Veri) {
-  TBytes b;
-  for (size_t i = 0; i + 1 < Hex_Veri.size(); i += 2) {
-    const TBytes pair = iBytes::HexToBytes(Hex_Veri.substr(i, 2));
-    b.push_back(pair.empty() ? 0 : pair[0]);
-  }
-  return codepage::From_Ansi(b);
+  // A lone last digit is dropped, not read as "0X".
+  return codepage::From_Ansi(iBytes::HexToBytes(Hex_Veri.substr(0, Hex_Veri.size() & ~size_t(1))));
 }
 
 std::string iStr::Sifreli_Yazi(const std::string& S) {
