@@ -10,6 +10,7 @@
 #include <QScreen>
 
 #include "app/messages.h"
+#include "app/password_window.h"
 #include "widgets/pictures.h"
 
 namespace belora::app {
@@ -83,23 +84,8 @@ TFormSifreSor::TFormSifreSor(TSifre& Sifre, QWidget* parent)
 }
 
 void TFormSifreSor::Tamam() {
-  if (!FIlk_Giris) {
-    accept();
-    return;
-  }
-  const auto sonuc = FSifre.Yeni_Giris(S(Edit_Kullanici_Adi), S(Edit_Sifre), S(Edit_Sifre_Tekrar));
-  if (sonuc == TSifre::ygTamam) {
-    accept();
-    return;
-  }
-  Uyari(this, QString::fromUtf8(TSifre::Mesaj(sonuc)));
-  if (sonuc == TSifre::ygHataliSifre) {
-    Edit_Sifre->clear();
-    Edit_Sifre_Tekrar->clear();
-    Edit_Sifre->setFocus();
-  } else {
-    Edit_Kullanici_Adi->setFocus();
-  }
+  // On a first start the typed login is stored before anything else.
+  if (!FIlk_Giris || Yeni_Giris_Kaydet(this, FSifre, Edit_Kullanici_Adi, Edit_Sifre, Edit_Sifre_Tekrar)) accept();
 }
 
 void TFormSifreSor::paintEvent(QPaintEvent*) {

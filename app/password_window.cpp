@@ -23,6 +23,20 @@ std::string S(const QLineEdit* e) { return e->text().toStdString(); }
 
 }  // namespace
 
+bool Yeni_Giris_Kaydet(QWidget* Pencere, TSifre& Sifre, QLineEdit* Ad, QLineEdit* Sifre_Kutusu, QLineEdit* Tekrar) {
+  const auto sonuc = Sifre.Yeni_Giris(S(Ad), S(Sifre_Kutusu), S(Tekrar));
+  if (sonuc == TSifre::ygTamam) return true;
+  Uyari(Pencere, QString::fromUtf8(TSifre::Mesaj(sonuc)));
+  if (sonuc == TSifre::ygHataliSifre) {
+    Sifre_Kutusu->clear();
+    Tekrar->clear();
+    Sifre_Kutusu->setFocus();
+  } else {
+    Ad->setFocus();
+  }
+  return false;
+}
+
 TFormSifreIslemleri::TFormSifreIslemleri(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("Şifre Değiştir"));
   Edit_Yeni_Kullanici_Adi = Kutu(this, false);
@@ -56,19 +70,7 @@ void TFormSifreIslemleri::showEvent(QShowEvent* e) {
 }
 
 void TFormSifreIslemleri::Tamam() {
-  const auto sonuc = FSifre.Yeni_Giris(S(Edit_Yeni_Kullanici_Adi), S(Edit_Yeni_Sifre), S(Edit_Yeni_Sifre_Tekrar));
-  if (sonuc == TSifre::ygTamam) {
-    accept();
-    return;
-  }
-  Uyari(this, QString::fromUtf8(TSifre::Mesaj(sonuc)));
-  if (sonuc == TSifre::ygHataliSifre) {
-    Edit_Yeni_Sifre->clear();
-    Edit_Yeni_Sifre_Tekrar->clear();
-    Edit_Yeni_Sifre->setFocus();
-  } else {
-    Edit_Yeni_Kullanici_Adi->setFocus();
-  }
+  if (Yeni_Giris_Kaydet(this, FSifre, Edit_Yeni_Kullanici_Adi, Edit_Yeni_Sifre, Edit_Yeni_Sifre_Tekrar)) accept();
 }
 
 }  // namespace belora::app

@@ -10,6 +10,10 @@ class QPushButton;
 
 namespace belora::app {
 
+// Stores the login typed into the three boxes. When it is refused, warns and clears the
+// passwords or returns to the name, whichever is at fault; true when it was stored.
+bool Yeni_Giris_Kaydet(QWidget* Pencere, TSifre& Sifre, QLineEdit* Ad, QLineEdit* Sifre_Kutusu, QLineEdit* Tekrar);
+
 class TFormSifreIslemleri : public QDialog {
   Q_OBJECT
  public:
