@@ -29,10 +29,6 @@ class TZilIzgarasi : public QTableWidget, public IGrid {
   void SetCell(int col, int row, const std::string& text) override;
   void FitColumns() override { resizeColumnsToContents(); }
 
-  // The current cell in grid-interface coordinates (row 1 is the first entry row).
-  int Current_Col() const { return currentColumn() + 1; }
-  int Current_Row() const { return currentRow() + 1; }
-
  signals:
   // Ctrl+C, Ctrl+V and Ctrl+Delete are left to the window; the grid does not act on them.
   void Ctrl_Tusu(int Key);
