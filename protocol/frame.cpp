@@ -8,6 +8,10 @@ namespace {
 constexpr int64_t kReservedWord = 0;
 }  // namespace
 
+TBytes Frame_Payload(const TBytes& Frame) {
+  return Frame.size() > kFrameOverhead ? TBytes(Frame.begin() + 11, Frame.end() - 1) : TBytes{};
+}
+
 void TKomutCercevesi::Paket_Hazirla(TBytes& Paket, int64_t Device_Num, int Cmd, const TBytes& Veri) {
   Paket.clear();
   Paket.reserve(Veri.size() + kFrameOverhead);
@@ -41,8 +45,7 @@ void TKomutCercevesi::Yanit_Islemleri(const TTiming& Zamanlama, bool Yanit_Veris
     return;
   }
   FYanit_Komutu = b[10];
-  if (Yanit_Verisini_Ayir && b.size() > kFrameOverhead)
-    FYanit_Verisi.assign(b.begin() + 11, b.begin() + 11 + (b.size() - kFrameOverhead));
+  if (Yanit_Verisini_Ayir) FYanit_Verisi = Frame_Payload(b);
 }
 
 int64_t TAkis::Baslangic_Kodu_Poz(const TBytes& B) {
@@ -95,8 +98,7 @@ void Cerceveleri_Ayikla(TOrvMemoryStream& Akis, const std::function<void(const T
     frame.Paket = iBytes::GetBytes(Akis.Bytes(), 0, length);
     TAkis::Kalan_Veri_Ayarla(Akis, length);
     if (!TKomutCercevesi::Checksum_Dogru(frame.Paket)) continue;
-    frame.Veri = iBytes::GetBytes(frame.Paket, 11, int64_t(length) - int64_t(kFrameOverhead));
-    if (length == kFrameOverhead) frame.Veri.clear();
+    frame.Veri = Frame_Payload(frame.Paket);
     if (Tuketici) Tuketici(frame);
   }
 }

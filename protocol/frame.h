@@ -27,6 +27,9 @@ constexpr uint32_t kMaxFrameLength = 1u << 20;
 // Sent with the stop command and echoed by a device that dropped the interrupted operation.
 inline constexpr char kStopText[] = "STOPPED_PROCESS";
 
+// The bytes between the command byte and the checksum of a whole frame.
+TBytes Frame_Payload(const TBytes& Frame);
+
 // Frame building and the reply state of one channel; the channel derives from it.
 class TKomutCercevesi {
  public:
