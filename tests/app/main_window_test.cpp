@@ -86,6 +86,19 @@ void Select_Day(TFormMain& w, int day) {
   QTRY_COMPARE(int(w.FSeciliGun), day);
 }
 
+// Cihazlar.ini in the settings folder: one controller per address, all at the port, named
+// after their address.
+bool Save_Controllers(const test::TSettingsDir& dir, int port, std::initializer_list<const char*> sources) {
+  TCihaz_Listesi list;
+  for (const char* ip : sources) {
+    auto* c = list.Add();
+    c->Device_Name = ip;
+    c->Socket.Source = ip;
+    c->Socket.Port = port;
+  }
+  return Dosyaya_Kaydet(dir.File("Cihazlar.ini"), list);
+}
+
 class MainWindowTest : public QObject {
   Q_OBJECT
 
@@ -213,14 +226,7 @@ class MainWindowTest : public QObject {
     test::TSettingsDir dir;
     TSimProcess sim(dir.File("sim.state"));
     // Three spellings of the loopback address: three controllers, three workers.
-    TCihaz_Listesi list;
-    for (const char* ip : {"127.0.0.1", "127.0.1", "127.1"}) {
-      auto* c = list.Add();
-      c->Device_Name = ip;
-      c->Socket.Source = ip;
-      c->Socket.Port = sim.Port();
-    }
-    QVERIFY(Dosyaya_Kaydet(dir.File("Cihazlar.ini"), list));
+    QVERIFY(Save_Controllers(dir, sim.Port(), {"127.0.0.1", "127.0.1", "127.1"}));
     TFormMain w(nullptr);
     w.show();
     QCOMPARE(w.MainMenu_Device_List->Count(), 3);
@@ -243,12 +249,7 @@ class MainWindowTest : public QObject {
   void whileATransferRunsNothingElseTouchesTheWeekOrTheControllers() {
     test::TSettingsDir dir;
     TSimProcess sim(dir.File("sim.state"));
-    TCihaz_Listesi list;
-    auto* c = list.Add();
-    c->Device_Name = "A";
-    c->Socket.Source = "127.0.0.1";
-    c->Socket.Port = sim.Port();
-    QVERIFY(Dosyaya_Kaydet(dir.File("Cihazlar.ini"), list));
+    QVERIFY(Save_Controllers(dir, sim.Port(), {"127.0.0.1"}));
     TMesajKaydedici mesajlar;
     TFormMain w(nullptr);
     int dialogs = 0;
@@ -281,12 +282,7 @@ class MainWindowTest : public QObject {
     TADeviceLib::SetTimeOut(1000);
     TTcpListener silent;  // takes the connection, never answers: the job runs its time-out
     QVERIFY(silent.Listen("127.0.0.1", 0));
-    TCihaz_Listesi list;
-    auto* c = list.Add();
-    c->Device_Name = "A";
-    c->Socket.Source = "127.0.0.1";
-    c->Socket.Port = silent.Port();
-    QVERIFY(Dosyaya_Kaydet(dir.File("Cihazlar.ini"), list));
+    QVERIFY(Save_Controllers(dir, silent.Port(), {"127.0.0.1"}));
     TFormMain w(nullptr);
     w.show();
     using L = widgets::TCihazListesi;
