@@ -9,6 +9,7 @@
 
 #include "platform/tcp_listener.h"
 #include "schedule/week.h"
+#include "support/ibytes.h"
 #include "tools/sim/sim_server.h"
 
 using namespace belora;
@@ -58,7 +59,8 @@ std::vector<TBytes> Record_Frames(TZilGunleri& week) {
       stream.Append(b);
       Cerceveleri_Ayikla(stream, [&](const TCerceve& f) {
         frames.push_back(f.Paket);
-        if (auto reply = device.Handle(f)) s.Write_All(*reply);
+        if (auto reply = device.Handle(sim::TSimFrame{uint16_t(iBytes::Veri_Sayisal(f.Paket, 8, 2)), f.Komut, f.Veri}))
+          s.Write_All(*reply);
       });
     }
   });

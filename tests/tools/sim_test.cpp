@@ -29,13 +29,7 @@ TBytes Frame(int cmd, const TBytes& payload = {}, int num = 1) {
   return f;
 }
 
-TCerceve Request(int cmd, const TBytes& payload = {}, int num = 1) {
-  TCerceve r;
-  r.Komut = uint8_t(cmd);
-  r.Veri = payload;
-  r.Paket = Frame(cmd, payload, num);
-  return r;
-}
+TSimFrame Request(int cmd, const TBytes& payload = {}, int num = 1) { return {uint16_t(num), uint8_t(cmd), payload}; }
 
 struct TAnswer {
   uint8_t Code;
@@ -519,6 +513,122 @@ TEST(SimServer, NeverAnswerHandlesFramesSilently) {
   ASSERT_TRUE(Eventually([&] { return server.Bytes_In() == f.size(); }));
   EXPECT_EQ(server.Device().Name(), "Sessiz");
   EXPECT_FALSE(c.Has_Data(50));
+}
+
+TBytes Cat(TBytes a, const TBytes& b) {
+  iBytes::AddBytes(a, b);
+  return a;
+}
+
+std::vector<TSimFrame> Split(const std::vector<TBytes>& pieces) {
+  TSimSplitter splitter;
+  std::vector<TSimFrame> got;
+  TSimFrame f;
+  for (const TBytes& p : pieces) {
+    splitter.Append(p.data(), p.size());
+    while (splitter.Next(f)) got.push_back(f);
+  }
+  return got;
+}
+
+TEST(SimSplitter, FindsTheFramesAPeerMeant) {
+  const TBytes a = Frame(0x58), b = Frame(0x56, {3}, 7);
+  TBytes bad_sum = Frame(0x54, Name_Payload("x"));
+  bad_sum.back() ^= 1;
+  const TBytes cut_a(a.begin(), a.begin() + 5);
+  struct TCase {
+    const char* Name;
+    std::vector<TBytes> Pieces;
+    size_t Frames;
+  } cases[] = {
+      {"one by one", {a, b}, 2},
+      {"byte by byte", {}, 2},
+      {"zero length before a frame in one packet", {Cat(Hex("0513 00000000"), a)}, 1},
+      {"length below the header before a frame", {Cat(Hex("0513 0000000B 0513"), a)}, 1},
+      {"huge length before a frame", {Cat(Hex("0513 7FFFFFFF"), a)}, 1},
+      {"wrong sum dropped, the next taken", {Cat(bad_sum, b)}, 1},
+      {"start code cut between packets", {Hex("AA 05"), Cat(TBytes(a.begin() + 1, a.end()), b)}, 2},
+      {"frame cut inside its length", {cut_a, TBytes(a.begin() + 5, a.end())}, 1},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    if (c.Pieces.empty()) {
+      for (const TBytes* f : {&a, &b})
+        for (uint8_t x : *f) c.Pieces.push_back({x});
+    }
+    const std::vector<TSimFrame> got = Split(c.Pieces);
+    ASSERT_EQ(got.size(), c.Frames);
+    const TSimFrame& last = got.back();
+    const bool is_b = c.Frames == 2 || std::string(c.Name).find("next") != std::string::npos;
+    EXPECT_EQ(last.Device_Num, is_b ? 7 : 1);
+    EXPECT_EQ(last.Command, is_b ? 0x56 : 0x58);
+    EXPECT_EQ(last.Data, is_b ? TBytes{3} : TBytes{});
+  }
+}
+
+TEST(SimSplitter, AFloodOfStartCodesIsPassedOverAndTheFrameAfterItFound) {
+  // Several megabytes: resynchronising must not look at each byte again and again.
+  TBytes flood;
+  for (int i = 0; i < 4 << 20; ++i) flood.push_back(i % 2 ? 0x13 : 0x05);
+  TSimSplitter splitter;
+  for (size_t i = 0; i < flood.size(); i += 4096) splitter.Append(flood.data() + i, std::min<size_t>(4096, flood.size() - i));
+  TSimFrame f;
+  EXPECT_FALSE(splitter.Next(f));
+  EXPECT_LT(splitter.Buffered(), 8u);
+  const TBytes a = Frame(0x33, {}, 1);
+  splitter.Append(a.data(), a.size());
+  ASSERT_TRUE(splitter.Next(f));
+  EXPECT_EQ(f.Command, 0x33);
+}
+
+TEST(SimServer, TwoClientsWritingAtOnceKeepTheirOwnDays) {
+  TSimServer server;
+  ASSERT_TRUE(server.Listen("127.0.0.1", 0));
+  const size_t rec = server.Device().Record_Size();
+  const TBytes one = Day_Of(rec, 1), two = Day_Of(rec, 2);
+  for (int round = 0; round < 5; ++round) {
+    TClient a(server.Port()), b(server.Port());
+    // Chunks interleaved: a's first, b's first, a's second, ... each answered before the next.
+    const std::vector<TBytes> ca = Chunks(one, rec, 3), cb = Chunks(two, rec, 3 + round % 2);
+    for (size_t i = 0; i < ca.size(); ++i) {
+      for (auto [client, chunk] : {std::pair{&a, &ca[i]}, std::pair{&b, &cb[i]}}) {
+        client->Send(Frame(0x55, *chunk));
+        const std::optional<TBytes> r = client->Read_Frame();
+        ASSERT_TRUE(r);
+        EXPECT_EQ((*r)[10], i + 1 < ca.size() ? 11 : 0) << round << " chunk " << i;
+      }
+    }
+    EXPECT_EQ(server.Device().Day_Records(3 + round % 2), two);
+    if (round % 2) {
+      EXPECT_EQ(server.Device().Day_Records(3), one);
+    }
+  }
+}
+
+TEST(SimServer, ClientsOverTheLimitAreClosedAndLaterOnesServed) {
+  TSimOptions o;
+  o.Max_Clients = 3;
+  TSimServer server(o);
+  ASSERT_TRUE(server.Listen("127.0.0.1", 0));
+  std::vector<std::unique_ptr<TClient>> served;
+  for (int i = 0; i < o.Max_Clients; ++i) {
+    served.push_back(std::make_unique<TClient>(server.Port()));
+    served.back()->Send(Frame(0x33));
+    ASSERT_EQ(served.back()->Read_Frame(), Frame(0));
+  }
+  {
+    TClient extra(server.Port());
+    EXPECT_TRUE(extra.Closed_By_Peer());
+  }
+  // Those already served go on, and a freed place is taken again.
+  served[0]->Send(Frame(0x33));
+  EXPECT_EQ(served[0]->Read_Frame(), Frame(0));
+  served.erase(served.begin());
+  ASSERT_TRUE(Eventually([&] {
+    TClient next(server.Port());
+    next.Send(Frame(0x33));
+    return next.Read_Frame() == Frame(0);
+  }));
 }
 
 // The channel the command library uses, over each way of reaching the simulator.

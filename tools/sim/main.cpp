@@ -13,7 +13,8 @@ namespace {
 constexpr char kUsage[] =
     "usage: belora-sim [--listen HOST:PORT] [--serial] [--version N] [--id N] [--name TEXT]\n"
     "                  [--state FILE] [--delay MS] [--trickle MS] [--corrupt-every N]\n"
-    "                  [--close-after N] [--offline-after N] [--never-answer] [--no-bell] [--trace]\n";
+    "                  [--close-after N] [--offline-after N] [--never-answer] [--no-bell] [--trace]\n"
+    "                  [--max-clients N]\n";
 
 template <typename T>
 bool Parse_Number(std::string_view text, T& out) {
@@ -57,6 +58,7 @@ bool Parse(int argc, char** argv, TArgs& a) {
       else if (arg == "--trickle") ok = Parse_Number(value, o.Trickle_Ms) && o.Trickle_Ms >= 0;
       else if (arg == "--corrupt-every") ok = Parse_Number(value, o.Corrupt_Every) && o.Corrupt_Every >= 0;
       else if (arg == "--close-after") ok = Parse_Number(value, o.Close_After) && o.Close_After >= 0;
+      else if (arg == "--max-clients") ok = Parse_Number(value, o.Max_Clients) && o.Max_Clients > 0;
       else if (arg == "--offline-after") ok = Parse_Number(value, o.Offline_After) && o.Offline_After >= 0;
       else ok = false;
       if (!ok) return false;

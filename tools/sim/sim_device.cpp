@@ -15,6 +15,8 @@ namespace {
 
 constexpr size_t kNameBytes = 30;
 constexpr uint64_t kNoCard = 0x7FFFFFFFFFFFFFFFull;
+// Sent with the stop command and echoed back when the device drops what it was doing.
+constexpr char kSimStopText[] = "STOPPED_PROCESS";
 
 // Device text fields: up to the first zero byte, without surrounding blanks and controls.
 std::string Device_Text(const TBytes& b) {
@@ -44,27 +46,24 @@ TSimDevice::TSimDevice(TSimOptions options) : options_(std::move(options)) {
   if (!options_.State_File.empty() && files::Exists(options_.State_File)) Load_State();
 }
 
-std::optional<TBytes> TSimDevice::Handle(const TCerceve& request) {
-  if (request.Paket.size() < kFrameOverhead) return std::nullopt;
-  const auto num = uint16_t(iBytes::Veri_Sayisal(request.Paket, 8, 2));
+std::optional<TBytes> TSimDevice::Handle(const TSimFrame& request, TSimSession& session) {
+  const uint16_t num = request.Device_Num;
   TReply reply;
   {
     std::lock_guard<std::mutex> g(lock_);
     if (num != state_.Device_Num) return std::nullopt;
-    reply = Answer(request.Komut, request.Veri);
+    reply = Answer(request.Command, request.Data, session);
   }
   // Every accepted write reaches the state file at once, so a killed simulator loses nothing.
   static const uint8_t kWrites[] = {0x55, 0x57, 0x32, 0x54, 0x3C, 0x3E, 0x67, 0x48, 0x44, 0x46, 0x65};
   if (reply.Send && reply.Code == 0 && !options_.State_File.empty() &&
-      std::find(std::begin(kWrites), std::end(kWrites), request.Komut) != std::end(kWrites))
+      std::find(std::begin(kWrites), std::end(kWrites), request.Command) != std::end(kWrites))
     Save_State();
   if (!reply.Send) return std::nullopt;
-  TBytes frame;
-  TKomutCercevesi::Paket_Hazirla(frame, num, reply.Code, reply.Data);
-  return frame;
+  return Sim_Encode(num, reply.Code, reply.Data);
 }
 
-TSimDevice::TReply TSimDevice::Answer(uint8_t cmd, const TBytes& data) {
+TSimDevice::TReply TSimDevice::Answer(uint8_t cmd, const TBytes& data, TSimSession& session) {
   const auto ok = [](TBytes d = {}) { return TReply{true, 0, std::move(d)}; };
   const auto fail = [](uint8_t code) { return TReply{true, code, {}}; };
   const auto text = [&](const std::string& s) { return ok(codepage::To_Ansi(s)); };
@@ -75,9 +74,9 @@ TSimDevice::TReply TSimDevice::Answer(uint8_t cmd, const TBytes& data) {
     case 0x00: {
       // An empty command 0 is an acknowledgement and gets none back.
       if (data.empty()) return TReply{false, 0, {}};
-      if (codepage::From_Ansi(data) != kStopText) return fail(scUnknown);
-      gathered_.clear();
-      return text(kStopText);
+      if (codepage::From_Ansi(data) != kSimStopText) return fail(scUnknown);
+      session.Gathered.clear();
+      return text(kSimStopText);
     }
     case 0x33:
       return ok();
@@ -111,7 +110,7 @@ TSimDevice::TReply TSimDevice::Answer(uint8_t cmd, const TBytes& data) {
       state_.Name = Device_Text(data);
       return ok();
     case 0x55:
-      return Write_Rings(data);
+      return Write_Rings(data, session);
     case 0x56: {
       if (data.size() != 1 || data[0] < 1 || data[0] > kSimDays) return fail(scBadData);
       const TBytes& day = state_.Days[data[0] - 1];
@@ -180,24 +179,25 @@ TSimDevice::TReply TSimDevice::Answer(uint8_t cmd, const TBytes& data) {
 
 // The library sends a day as chunks of whole records, only the last one followed by
 // the day byte; a chunk of any other size ends the transfer.
-TSimDevice::TReply TSimDevice::Write_Rings(const TBytes& data) {
-  const auto fail = [this](uint8_t code) {
-    gathered_.clear();
+TSimDevice::TReply TSimDevice::Write_Rings(const TBytes& data, TSimSession& session) {
+  TBytes& gathered = session.Gathered;
+  const auto fail = [&gathered](uint8_t code) {
+    gathered.clear();
     return TReply{true, code, {}};
   };
   if (options_.No_Bell) return fail(scNoBell);
   const size_t rec = Record_Size();
   const size_t limit = kSimRings * rec;
   if (!data.empty() && data.size() % rec == 0) {
-    if (gathered_.size() + data.size() > limit) return fail(scBadData);
-    iBytes::AddBytes(gathered_, data);
+    if (gathered.size() + data.size() > limit) return fail(scBadData);
+    iBytes::AddBytes(gathered, data);
     return TReply{true, scMore, {}};
   }
   if (data.size() % rec != 1) return fail(scBadData);
   const uint8_t day = data.back();
-  if (day < 1 || day > kSimDays || gathered_.size() + data.size() - 1 > limit) return fail(scBadData);
-  TBytes records = std::move(gathered_);
-  gathered_.clear();
+  if (day < 1 || day > kSimDays || gathered.size() + data.size() - 1 > limit) return fail(scBadData);
+  TBytes records = std::move(gathered);
+  gathered.clear();
   records.insert(records.end(), data.begin(), data.end() - 1);
   const TBytes empty = Empty_Day();
   records.insert(records.end(), empty.begin() + ptrdiff_t(records.size()), empty.end());

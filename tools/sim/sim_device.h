@@ -7,7 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "protocol/frame.h"
+#include "support/izaman.h"
+#include "tools/sim/sim_frame.h"
 
 namespace belora::sim {
 
@@ -29,6 +30,7 @@ struct TSimOptions {
   bool No_Bell = false;    // ring writes answered with 8, as a device without bell support
   std::string State_File;  // loaded by the constructor when it exists
   bool Trace = false;      // frames in both directions as hex on standard error
+  int Max_Clients = 64;    // connections served at once; more are closed on arrival
 };
 
 constexpr int kSimDays = 7;
@@ -43,14 +45,22 @@ enum : uint8_t {
   scMore = 11,     // ring chunk taken, more expected
 };
 
+// What one connection is in the middle of: the ring chunks of a day being written.
+struct TSimSession {
+  TBytes Gathered;
+};
+
 // All members are safe to call from several threads.
 class TSimDevice {
  public:
   explicit TSimDevice(TSimOptions options = {});
 
   // The whole reply frame, or nothing when the device stays silent (another device
-  // number, a relay trigger, an acknowledgement).
-  std::optional<TBytes> Handle(const TCerceve& request);
+  // number, a relay trigger, an acknowledgement). Each connection brings its own session,
+  // so two clients writing at once never mix their chunks.
+  std::optional<TBytes> Handle(const TSimFrame& request, TSimSession& session);
+  // For callers that are a single connection.
+  std::optional<TBytes> Handle(const TSimFrame& request) { return Handle(request, own_session_); }
 
   const TSimOptions& Options() const { return options_; }
   size_t Record_Size() const { return options_.Device_Version < 930 ? 5 : 9; }
@@ -90,8 +100,8 @@ class TSimDevice {
     bool Buzzer = false;
   };
 
-  TReply Answer(uint8_t cmd, const TBytes& data);
-  TReply Write_Rings(const TBytes& data);
+  TReply Answer(uint8_t cmd, const TBytes& data, TSimSession& session);
+  TReply Write_Rings(const TBytes& data, TSimSession& session);
   TReply Read_Device_Info() const;
   TBytes Empty_Day() const;
   size_t Window_Size() const { return options_.Device_Version < 1000 ? 28 : 140; }
@@ -100,7 +110,7 @@ class TSimDevice {
   mutable std::mutex lock_;
   mutable std::mutex save_lock_;  // one state-file write at a time
   TState state_;
-  TBytes gathered_;  // ring chunks of a day being written
+  TSimSession own_session_;
 };
 
 }  // namespace belora::sim

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <system_error>
 
 #include "platform/clock.h"
 #include "support/ibytes.h"
@@ -110,8 +111,7 @@ bool TSimServer::Serve_Pty(std::string& slave_path) {
     std::lock_guard<std::mutex> g(workers_lock_);
     pty_slaves_.push_back(slave);
   }
-  Start_Worker(std::make_unique<TPtyLink>(master));
-  return true;
+  return Start_Worker(std::make_unique<TPtyLink>(master));
 }
 
 void TSimServer::Stop() {
@@ -129,22 +129,36 @@ void TSimServer::Stop() {
   for (int fd : slaves) ::close(fd);
 }
 
-void TSimServer::Start_Worker(std::unique_ptr<TLink> link) {
-  std::lock_guard<std::mutex> g(workers_lock_);
+size_t TSimServer::Reap_Workers() {
+  size_t running = 0;
   for (auto it = workers_.begin(); it != workers_.end();) {
     if (!*it->Done) {
+      ++running;
       ++it;
       continue;
     }
     it->Thread.join();
     it = workers_.erase(it);
   }
+  return running;
+}
+
+bool TSimServer::Start_Worker(std::unique_ptr<TLink> link) {
+  std::lock_guard<std::mutex> g(workers_lock_);
+  // A client over the limit is closed at once (the link goes out of scope).
+  if (Reap_Workers() >= size_t(std::max(options_.Max_Clients, 1))) return false;
   auto done = std::make_shared<std::atomic<bool>>(false);
-  std::thread t([this, l = std::move(link), done] {
-    Serve(*l);
-    *done = true;
-  });
-  workers_.push_back(TWorker{std::move(t), done});
+  try {
+    std::thread t([this, l = std::move(link), done] {
+      Serve(*l);
+      *done = true;
+    });
+    workers_.push_back(TWorker{std::move(t), done});
+  } catch (const std::system_error&) {
+    // Out of threads: this client is turned away, the simulator goes on.
+    return false;
+  }
+  return true;
 }
 
 void TSimServer::Accept_Loop() {
@@ -172,7 +186,9 @@ void TSimServer::Accept_Loop() {
 }
 
 void TSimServer::Serve(TLink& link) {
-  TOrvMemoryStream stream;
+  TSimSplitter splitter;
+  TSimSession session;
+  TSimFrame f;
   int frames = 0, replies = 0;
   bool closing = false;
   while (!stop_ && !closing) {
@@ -180,20 +196,19 @@ void TSimServer::Serve(TLink& link) {
     bool gone = false;
     const TBytes b = link.Read(gone);
     if (gone) break;
-    stream.Append(b);
-    Cerceveleri_Ayikla(stream, [&](const TCerceve& f) {
-      if (closing || stop_) return;
-      Trace("<-", f.Paket);
+    splitter.Append(b.data(), b.size());
+    while (!closing && !stop_ && splitter.Next(f)) {
+      if (options_.Trace) Trace("<-", Sim_Encode(f.Device_Num, f.Command, f.Data));
       ++frames;
       if (options_.Offline_After > 0 && ++frames_total_ > options_.Offline_After) {
         Go_Offline();
         closing = true;
-        return;
+        break;
       }
-      std::optional<TBytes> reply = device_.Handle(f);
+      std::optional<TBytes> reply = device_.Handle(f, session);
       if (reply && !options_.Never_Answer) Send(link, std::move(*reply), replies);
       closing = link.Closable() && options_.Close_After > 0 && frames >= options_.Close_After;
-    });
+    }
     bytes_in_ += b.size();
   }
 }

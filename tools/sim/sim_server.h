@@ -24,7 +24,8 @@ class TSimServer {
   TSimServer(const TSimServer&) = delete;
   TSimServer& operator=(const TSimServer&) = delete;
 
-  // port 0 picks a free port (see Port()). Each client is served on its own thread.
+  // port 0 picks a free port (see Port()). Each client is served on its own thread, at
+  // most Options().Max_Clients at a time; further clients are closed at once.
   bool Listen(const std::string& host, uint16_t port);
   uint16_t Port() const { return listener_.Port(); }
   // Opens a pseudo-terminal in raw mode and serves its master side; clients open
@@ -43,7 +44,9 @@ class TSimServer {
     std::thread Thread;
     std::shared_ptr<std::atomic<bool>> Done;
   };
-  void Start_Worker(std::unique_ptr<TLink> link);
+  // False when the client was turned away (too many clients, or no thread to serve it).
+  bool Start_Worker(std::unique_ptr<TLink> link);
+  size_t Reap_Workers();  // joins finished workers; returns how many still run
   void Accept_Loop();
   void Serve(TLink& link);
   void Send(TLink& link, TBytes reply, int& replies);
