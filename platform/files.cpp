@@ -65,4 +65,34 @@ bool Exists(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0;
 }
 
+TReadResult Read_Regular(const std::string& path, size_t max_size, TBytes& out) {
+  out.clear();
+  // Looked at before opening: opening a serial line or a FIFO has effects of its own.
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0)
+    return errno == ENOENT || errno == ENOTDIR ? TReadResult::Missing : TReadResult::Failed;
+  if (!S_ISREG(st.st_mode)) return TReadResult::NotRegular;
+  if (uint64_t(st.st_size) > max_size) return TReadResult::TooLarge;
+  // The path may have been swapped since: never block on what the open finds there.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return errno == ENOENT ? TReadResult::Missing : TReadResult::Failed;
+  TReadResult result = TReadResult::Ok;
+  if (::fstat(fd, &st) != 0) result = TReadResult::Failed;
+  else if (!S_ISREG(st.st_mode)) result = TReadResult::NotRegular;
+  else if (uint64_t(st.st_size) > max_size) result = TReadResult::TooLarge;
+  uint8_t buf[65536];
+  while (result == TReadResult::Ok) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) result = TReadResult::Failed;
+    if (n <= 0) break;
+    // A file that grows while being read is held to the same limit.
+    if (out.size() + size_t(n) > max_size) result = TReadResult::TooLarge;
+    else out.insert(out.end(), buf, buf + n);
+  }
+  ::close(fd);
+  if (result != TReadResult::Ok) out.clear();
+  return result;
+}
+
 }  // namespace belora::files

@@ -12,4 +12,9 @@ bool Read_All(const std::string& path, TBytes& out);
 bool Write_Atomic(const std::string& path, const TBytes& data);
 bool Exists(const std::string& path);
 
+enum class TReadResult { Ok, Missing, NotRegular, TooLarge, Failed };
+// Reads a whole regular file of at most max_size bytes. A folder, device or FIFO is refused
+// without reading from it or waiting on it; out is empty unless the result is Ok.
+TReadResult Read_Regular(const std::string& path, size_t max_size, TBytes& out);
+
 }  // namespace belora::files

@@ -45,6 +45,15 @@ int hex_digit(char c) {
 TIniFile::TIniFile(std::string file_name) : FFileName(std::move(file_name)) {
   TBytes raw;
   FLoaded = files::Read_All(FFileName, raw);
+  Parse(raw);
+}
+
+TIniFile::TIniFile(std::string file_name, const TBytes& content) : FFileName(std::move(file_name)) {
+  FLoaded = true;
+  Parse(content);
+}
+
+void TIniFile::Parse(const TBytes& raw) {
   const std::string text = codepage::From_Ansi(raw);
   Section* current = nullptr;
   size_t i = 0;

@@ -12,6 +12,8 @@ class TIniFile {
  public:
   // Reads the file if it exists; a missing file is an empty profile.
   explicit TIniFile(std::string file_name);
+  // The profile from content already in memory; writes still go to file_name.
+  TIniFile(std::string file_name, const TBytes& content);
 
   const std::string& FileName() const { return FFileName; }
 
@@ -61,6 +63,7 @@ class TIniFile {
   const Section* Find_Section(const std::string& name) const;
   const Line* Find_Key(const std::string& section, const std::string& key) const;
   bool Flush();
+  void Parse(const TBytes& raw);
 
   std::string FFileName;
   std::vector<Line> FPreamble;  // lines before the first section, kept as they are

@@ -51,6 +51,23 @@ int64_t Sayi(const std::string& Metin) {
 
 TDosyaSonucu Sonuc(const std::string& Dosya, std::string Hata = {}) { return {Hata.empty(), Dosya, std::move(Hata)}; }
 
+bool Bos(std::string* Hata) {
+  if (Hata) *Hata = "Program dosyası boş.";
+  return false;
+}
+
+// Why packed bell values are none a controller can ring; empty when they are.
+std::string Deger_Hatasi(int64_t Saat, int64_t Dakika, int64_t Role, int64_t Sure) {
+  auto disinda = [](const char* Ad, int64_t Deger, int64_t En_Cok, const char* Birim = "") {
+    return std::string(Ad) + " " + std::to_string(Deger) + Birim + " (0.." + std::to_string(En_Cok) + " olmalı)";
+  };
+  if (Saat < 0 || Saat > 23) return disinda("saat", Saat, 23);
+  if (Dakika < 0 || Dakika > 59) return disinda("dakika", Dakika, 59);
+  if (Role < 0 || Role > 16) return disinda("röle", Role, 16);
+  if (Sure < 0 || Sure >= 86400) return disinda("süre", Sure, 86399, " saniye");
+  return {};
+}
+
 }  // namespace
 
 TProgram_Bicimi Uzantidaki_Bicim(const std::string& Program_File) {
@@ -82,23 +99,66 @@ TBytes Program_Paketle(TZilGunleri& Hafta) {
   return dosya.Buffer();
 }
 
-void Program_Coz(TZilGunleri& Hafta, const TBytes& Veri) {
-  Hafta.Clear();
-  TFIFOStack dosya(Veri);
-  TBytes blok;
+bool Program_Coz(TZilGunleri& Hafta, const TBytes& Veri, std::string* Hata) {
+  auto bozuk = [Hata](const std::string& Neden) {
+    if (Hata) *Hata = "Program dosyası bozuk: " + Neden + ".";
+    return false;
+  };
+  if (Veri.empty()) return Bos(Hata);
+  size_t poz = 0;
+  // A length field that fits before Son; false when fewer than 4 bytes are left.
+  auto uzunluk = [&](size_t Son, size_t& Uzunluk) {
+    if (Son - poz < 4) return false;
+    Uzunluk = size_t(iBytes::Veri_Sayisal(Veri, int64_t(poz), 4));
+    poz += 4;
+    return true;
+  };
+  TZilGunleri yeni;
+  yeni.Clear();
   for (int gun = 1; gun <= kGun_Sayisi; ++gun) {
-    Hafta.Gun(gun)->FillTime();
-    dosya.Pop(blok);
-    Hafta.Unpack(gun, blok);
+    const std::string ad(Gun_Adi(gun));
+    size_t blok = 0;
+    if (!uzunluk(Veri.size(), blok)) return bozuk(ad + " kaydının uzunluğu eksik, dosya kısa");
+    if (blok > Veri.size() - poz) return bozuk(ad + " kaydı yarıda kesilmiş");
+    const size_t son = poz + blok;
+    TZilSaatleri& liste = *yeni.Gun(gun);
+    for (int n = 1; poz < son; ++n) {
+      const std::string zil = ad + " " + std::to_string(n) + ". zil";
+      size_t boy = 0;
+      if (!uzunluk(son, boy) || (boy == size_t(kZil_Kaydi_Boyu) && son - poz < boy))
+        return bozuk(zil + " kaydı yarıda kesilmiş");
+      if (boy != size_t(kZil_Kaydi_Boyu))
+        return bozuk(zil + " kaydı " + std::to_string(boy) + " bayt, 7 olmalı");
+      const TBytes kayit(Veri.begin() + int64_t(poz), Veri.begin() + int64_t(poz + boy));
+      const std::string neden = Deger_Hatasi(kayit[0], kayit[1], kayit[2], int64_t(iBytes::Veri_Sayisal(kayit, 3, 4)));
+      if (!neden.empty()) return bozuk(zil + ": " + neden);
+      if (n <= kZil_Kapasitesi) liste.Add()->Unpack(kayit);
+      poz += boy;
+    }
+    while (liste.Count() < kZil_Kapasitesi) liste.Add();
   }
+  if (poz != Veri.size())
+    return bozuk(std::string(Gun_Adi(kGun_Sayisi)) + " kaydından sonra fazladan " + std::to_string(Veri.size() - poz) +
+                 " bayt var");
+  Hafta.Gunleri_Takas(yeni);
+  return true;
 }
 
-bool Eski_Program_Coz(TZilGunleri& Hafta, const TBytes& Veri, int* Hatali_Satir) {
-  Hafta.Clear();
+bool Eski_Program_Coz(TZilGunleri& Hafta, const TBytes& Veri, std::string* Hata) {
+  auto bozuk = [Hata](size_t Satir, const std::string& Neden) {
+    if (Hata)
+      *Hata = "Program dosyasının " + std::to_string(Satir + 1) + ". satırı bozuk" + (Neden.empty() ? "" : ": ") +
+              Neden + ".";
+    return false;
+  };
   const std::vector<std::string> satirlar = Satirlar(std::string(Veri.begin() + long(Bom_Boyu(Veri)), Veri.end()));
+  TZilGunleri yeni;
+  yeni.Clear();
+  bool dolu = false;
   uint8_t gun = 1;
   for (size_t i = 0; i < satirlar.size(); ++i) {
     if (iStr::Bosluk_At(satirlar[i]).empty()) continue;  // a stray blank line carries nothing
+    dolu = true;
     const std::string metin = Hex_Coz(satirlar[i]);
     if (metin.find("-->") != std::string::npos) {
       gun = uint8_t(Sayi(iMath::Rakamlari_Al(metin)));
@@ -106,21 +166,27 @@ bool Eski_Program_Coz(TZilGunleri& Hafta, const TBytes& Veri, int* Hatali_Satir)
     }
     if (gun < 1 || gun > kGun_Sayisi) continue;
     const std::vector<std::string> degerler = Satirlar(metin);
-    if (degerler.size() < 4) {
-      if (Hatali_Satir) *Hatali_Satir = int(i + 1);
-      return false;
-    }
+    if (degerler.size() < 4) return bozuk(i, "");
     int64_t v[4];
     for (size_t k = 0; k < 4; ++k) v[k] = Sayi(iStr::Bosluk_At(Hex_Coz(degerler[k])));
-    TZilSaati* zil = Hafta.Gun(gun)->Add();
+    const std::string neden = Deger_Hatasi(v[0], v[1], v[2], v[3]);
+    if (!neden.empty()) return bozuk(i, neden);
+    TZilSaati* zil = yeni.Gun(gun)->Add();
     zil->Saat = uint8_t(v[0]);
     zil->Dakika = uint8_t(v[1]);
     zil->Role = uint8_t(v[2]);
     zil->Sure = int32_t(v[3]);
     zil->Paketten_Kur();
   }
-  Hafta.Sirala();
+  if (!dolu) return Bos(Hata);
+  yeni.Sirala();
+  Hafta.Gunleri_Takas(yeni);
   return true;
+}
+
+bool Program_Verisi_Coz(TZilGunleri& Hafta, const TBytes& Veri, TProgram_Bicimi Varsayilan, std::string* Hata) {
+  return Icerikteki_Bicim(Veri, Varsayilan) == pbEski ? Eski_Program_Coz(Hafta, Veri, Hata)
+                                                      : Program_Coz(Hafta, Veri, Hata);
 }
 
 TDosyaSonucu SaveToFile(TZilGunleri& Hafta, const std::string& Program_File) {
@@ -131,19 +197,20 @@ TDosyaSonucu SaveToFile(TZilGunleri& Hafta, const std::string& Program_File) {
 
 TDosyaSonucu LoadFromFile(TZilGunleri& Hafta, const std::string& Program_File) {
   TBytes veri;
-  if (!files::Read_All(Program_File, veri))
-    return Sonuc(Program_File,
-                 files::Exists(Program_File) ? "Program dosyası okunamadı." : "Program dosyası bulunamadı.");
-  // Read aside and swap in, so a bad file leaves the week being edited as it was.
-  TZilGunleri yeni;
-  if (Icerikteki_Bicim(veri, Uzantidaki_Bicim(Program_File)) == pbEski) {
-    int satir = 0;
-    if (!Eski_Program_Coz(yeni, veri, &satir))
-      return Sonuc(Program_File, "Program dosyasının " + std::to_string(satir) + ". satırı bozuk.");
-  } else {
-    Program_Coz(yeni, veri);
+  switch (files::Read_Regular(Program_File, kEn_Buyuk_Program_Dosyasi, veri)) {
+    case files::TReadResult::Ok:
+      break;
+    case files::TReadResult::Missing:
+      return Sonuc(Program_File, "Program dosyası bulunamadı.");
+    case files::TReadResult::NotRegular:
+      return Sonuc(Program_File, "Program dosyası okunamadı: bu bir dosya değil (klasör, aygıt veya boru).");
+    case files::TReadResult::TooLarge:
+      return Sonuc(Program_File, "Program dosyası çok büyük: en çok 16 MiB olabilir.");
+    case files::TReadResult::Failed:
+      return Sonuc(Program_File, "Program dosyası okunamadı.");
   }
-  Hafta.Gunleri_Takas(yeni);
+  std::string hata;
+  if (!Program_Verisi_Coz(Hafta, veri, Uzantidaki_Bicim(Program_File), &hata)) return Sonuc(Program_File, hata);
   return Sonuc(Program_File);
 }
 

@@ -1,6 +1,7 @@
 // Schedule files: the week saved as seven length-prefixed day blocks, and the older
 // hex-text format, which is still read but never written.
 #pragma once
+#include <cstddef>
 #include <string>
 
 #include "platform/bytes.h"
@@ -18,6 +19,9 @@ struct TDosyaSonucu {
 
 enum TProgram_Bicimi { pbGuncel, pbEski };
 
+// A week file is some kilobytes; anything far larger is not one, so it is not read at all.
+constexpr size_t kEn_Buyuk_Program_Dosyasi = size_t(16) << 20;
+
 // pbEski for the extension "belora" in any letter case, else pbGuncel.
 TProgram_Bicimi Uzantidaki_Bicim(const std::string& Program_File);
 // What the bytes plainly are: a NUL byte only occurs in the byte format, and the older
@@ -26,16 +30,24 @@ TProgram_Bicimi Icerikteki_Bicim(const TBytes& Veri, TProgram_Bicimi Varsayilan)
 
 // The whole file body of the byte format; refreshes the packed view of every bell.
 TBytes Program_Paketle(TZilGunleri& Hafta);
-// Replaces the week from the byte format: every day gets 200 bells, the file's first.
-void Program_Coz(TZilGunleri& Hafta, const TBytes& Veri);
-// Replaces the week from the older format and sorts it. False at a bell line with fewer
-// than four values (Hatali_Satir gets its 1-based number); the week then holds what was
-// read before it, unsorted.
-bool Eski_Program_Coz(TZilGunleri& Hafta, const TBytes& Veri, int* Hatali_Satir = nullptr);
+
+// The readers below replace the week only when the whole content is sound; otherwise the
+// week stays as it was and Hata (when given) says why, in the operator's words.
+
+// The byte format: seven day records and nothing after them, 7-byte bells with values a
+// controller can ring. Every day gets 200 bells, the file's first (a longer day is cut).
+bool Program_Coz(TZilGunleri& Hafta, const TBytes& Veri, std::string* Hata = nullptr);
+// The older format, sorted. A bell line with fewer than four values or a value out of
+// range fails with its 1-based line number.
+bool Eski_Program_Coz(TZilGunleri& Hafta, const TBytes& Veri, std::string* Hata = nullptr);
+// Either format, by content first, then Varsayilan: what loading a file does once it is read.
+bool Program_Verisi_Coz(TZilGunleri& Hafta, const TBytes& Veri, TProgram_Bicimi Varsayilan,
+                        std::string* Hata = nullptr);
 
 // Writes the byte format; the previous file stays intact unless the new one is complete.
 TDosyaSonucu SaveToFile(TZilGunleri& Hafta, const std::string& Program_File);
-// Reads either format (content first, then extension); on failure the week is unchanged.
+// Reads either format (content first, then extension) from a regular file of at most
+// kEn_Buyuk_Program_Dosyasi bytes; on failure the week is unchanged.
 TDosyaSonucu LoadFromFile(TZilGunleri& Hafta, const std::string& Program_File);
 
 }  // namespace belora

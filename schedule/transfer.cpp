@@ -41,7 +41,7 @@ bool TZilGunleri::Tum_Gunlerin_Programlarini_Cihazdan_Yukle(const TDevicesLib::T
 
 bool TZilGunleri::Gun_Programlarini_Cihaza_Yaz(uint8_t Gun, const TDevicesLib::TDeviceInfo& Cihaz) {
   const TZilSaatleri* day = this->Gun(Gun);
-  if (!Devices || !day) return false;
+  if (!Devices || !day || day->Count() > kZil_Kapasitesi) return false;
   TRings rings;
   for (const auto& bell : *day) {
     TRing* ring = rings.Add();
@@ -55,6 +55,7 @@ bool TZilGunleri::Gun_Programlarini_Cihaza_Yaz(uint8_t Gun, const TDevicesLib::T
 
 bool TZilGunleri::Tum_Gunlerin_Programlarini_Cihaza_Yaz(const TDevicesLib::TDeviceInfo& Cihaz_Bilgisi,
                                                         IGosterge& Gosterge) {
+  if (!Fazla_Zil_Hatasi(*this).empty()) return false;
   Gosterge.Set_Max(kGun_Sayisi);
   Sirala();
   for (int d = 1; d <= kGun_Sayisi; ++d) {

@@ -34,6 +34,16 @@ TDateTime Zil_Zamani(const std::string& Saat_Metni) {
   return iZaman::ConvertToDateTime("01.01.2000 " + Saat_Metni, ".");
 }
 
+std::string Fazla_Zil_Hatasi(const TZilGunleri& Hafta) {
+  for (int gun = 1; gun <= kGun_Sayisi; ++gun) {
+    const int n = Hafta.Gun(gun)->Count();
+    if (n > kZil_Kapasitesi)
+      return std::string(Gun_Adi(gun)) + " günü " + std::to_string(n) + " zil var; cihaz bir günde en çok " +
+             std::to_string(kZil_Kapasitesi) + " zil alır. Program cihaza yazılmadı.";
+  }
+  return {};
+}
+
 // ---- TZilSaati
 
 TZilSaati::TZilSaati() {

@@ -84,6 +84,11 @@ class TZilSaatleri : public TOwningList<TZilSaati> {
   void Sirala();
 };
 
+class TZilGunleri;
+// Why the week cannot go to a controller whole: names the first day holding more bells than
+// a controller keeps, which a write would cut. Empty when every day fits.
+std::string Fazla_Zil_Hatasi(const TZilGunleri& Hafta);
+
 // The week: day lists 1..7.
 class TZilGunleri {
  public:
@@ -104,7 +109,8 @@ class TZilGunleri {
 
   // Transfers with a controller through Devices->ADeviceLib(), device number 1, one
   // command per day; the caller opens and closes the connection. A failing day ends
-  // the transfer: days before it stay done, the others stay as they were.
+  // the transfer: days before it stay done, the others stay as they were. A week with
+  // a day of more than 200 bells is refused before anything is sent.
   bool Gun_Programlarini_Cihazdan_Yukle(uint8_t Gun, const TDevicesLib::TDeviceInfo& Cihaz);
   bool Tum_Gunlerin_Programlarini_Cihazdan_Yukle(const TDevicesLib::TDeviceInfo& Cihaz_Bilgisi,
                                                  IGosterge& Gosterge);

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 
 #include "platform/files.h"
 #include "support/izaman.h"
@@ -66,29 +68,33 @@ TEST(ProgramDosyasi, ByteFormatLayout) {
   EXPECT_EQ(Program_Paketle(yeni).size(), 28u + 11u * 1400u);
 }
 
-TEST(ProgramDosyasi, ByteFormatReadingIsLenient) {
-  const std::string pazartesi = "0000000B 00000007 08 00 02 00000005 ";
+// A bell record of the byte format: length 7, hour, minute, relay, duration.
+std::string Kayit(int saat, int dakika, int role, uint32_t sure) {
+  return "00000007 " + Hex_Yaz(std::string{char(saat), char(dakika), char(role)}) +
+         Hex_Yaz(std::string{char(sure >> 24), char(sure >> 16), char(sure >> 8), char(sure)}) + " ";
+}
+const std::string kAlti_Bos_Gun(6 * 8, '0');
+
+TEST(ProgramDosyasi, SoundByteFormatLoads) {
   std::string iki_yuz_elli = "00000ABE ";  // 250 bells of 11 bytes
-  for (int i = 0; i < 250; ++i)
-    iki_yuz_elli += "00000007 " + Hex_Yaz(std::string{char(i / 60), char(i % 60), 1}) + "00000001 ";
+  for (int i = 0; i < 250; ++i) iki_yuz_elli += Kayit(i / 60, i % 60, 1, 1);
 
   struct Case {
     const char* ad;
     std::string veri;
     std::string pazartesi, sali;
   } cases[] = {
-      {"empty file", "", "", ""},
       {"28 zero bytes", std::string(56, '0'), "", ""},
-      {"one Monday bell", pazartesi + std::string(48, '0'), "08:00:00-08:00:05/2 ", ""},
-      {"cut inside Tuesday's length", pazartesi + "00 00", "08:00:00-08:00:05/2 ", ""},
-      {"length beyond the end", "000000FF 00000007 08 00 02 00000005", "08:00:00-08:00:05/2 ", ""},
-      {"bytes after Sunday", std::string(56, '0') + "0000000B 00000007 08 00 02 00000005 FF", "", ""},
-      {"short bell record", "00000007 00000003 08 00 02 0000000B 00000007 09 00 03 0000000A", "",
-       "09:00:00-09:00:10/3 "},
+      {"the 39-byte Monday example", "0000000B 00000007 08 00 02 00000005" + kAlti_Bos_Gun, "08:00:00-08:00:05/2 ", ""},
+      {"largest values", "0000000B " + Kayit(23, 59, 16, 1) + "0000000B " + Kayit(0, 0, 0, 86399) + std::string(40, '0'),
+       "23:59:00-23:59:01/16 ", "00:00:00-23:59:59/0 "},
+      {"empty bells written like any other", "00000016 " + Kayit(0, 0, 0, 0) + Kayit(9, 0, 3, 10) + kAlti_Bos_Gun,
+       "09:00:00-09:00:10/3 ", ""},
   };
   for (const auto& c : cases) {
     TZilGunleri hafta;
-    Program_Coz(hafta, test::Hex(c.veri));
+    std::string hata;
+    ASSERT_TRUE(Program_Coz(hafta, test::Hex(c.veri), &hata)) << c.ad << ": " << hata;
     for (int g = 1; g <= 7; ++g) EXPECT_EQ(hafta.Gun(g)->Count(), 200) << c.ad << " day " << g;
     EXPECT_EQ(Ozet(hafta, 1), c.pazartesi) << c.ad;
     EXPECT_EQ(Ozet(hafta, 2), c.sali) << c.ad;
@@ -96,9 +102,70 @@ TEST(ProgramDosyasi, ByteFormatReadingIsLenient) {
   }
 
   TZilGunleri hafta;
-  Program_Coz(hafta, test::Hex(iki_yuz_elli));
+  ASSERT_TRUE(Program_Coz(hafta, test::Hex(iki_yuz_elli + kAlti_Bos_Gun)));
   ASSERT_EQ(hafta.Gun(1)->Count(), 200);
   EXPECT_EQ(iZaman::Normal_Saat_Kalibi(hafta.Gun(1)->Get_Item(199)->StartTime, false), "03:19:00");
+}
+
+// What the program writes reads back to the same bytes: seven days of 200 bells, empty ones included.
+TEST(ProgramDosyasi, WrittenWeekLoadsUnchanged) {
+  TZilGunleri hafta;  // 200 empty bells a day
+  hafta.Gun(2)->Get_Item(0)->StartTime = Zil_Zamani("07:45");
+  hafta.Gun(2)->Get_Item(0)->FinishTime = Zil_Zamani("07:45:10");
+  hafta.Gun(2)->Get_Item(0)->RelayNum = 5;
+  hafta.Gun(7)->Get_Item(199)->StartTime = Zil_Zamani("23:00");
+  hafta.Gun(7)->Get_Item(199)->FinishTime = Zil_Zamani("23:59:59");
+  hafta.Gun(7)->Get_Item(199)->RelayNum = 16;
+  const TBytes yazilan = Program_Paketle(hafta);
+  ASSERT_EQ(yazilan.size(), 28u + 11u * 1400u);
+
+  TZilGunleri geri;
+  std::string hata;
+  ASSERT_TRUE(Program_Coz(geri, yazilan, &hata)) << hata;
+  EXPECT_EQ(Program_Paketle(geri), yazilan);
+  EXPECT_EQ(Ozet(geri, 2), "07:45:00-07:45:10/5 ");
+}
+
+// Each damaged shape is refused whole, with its reason, and the week being edited stays.
+TEST(ProgramDosyasi, DamagedByteFormatIsRefusedWhole) {
+  const std::string pazartesi = "0000000B 00000007 08 00 02 00000005 ";
+  struct Case {
+    const char* ad;
+    TBytes veri;
+    const char* neden;
+  } cases[] = {
+      {"empty file", {}, "Program dosyası boş."},
+      {"shorter than a length", test::Hex("00 00"), "Pazartesi kaydının uzunluğu eksik"},
+      {"cut inside Tuesday's length", test::Hex(pazartesi + "00 00"), "Salı kaydının uzunluğu eksik"},
+      {"Sunday missing", test::Hex(pazartesi + std::string(40, '0')), "Pazar kaydının uzunluğu eksik"},
+      {"cut inside a day record", test::Hex("000000FF 00000007 08 00 02 00000005"), "Pazartesi kaydı yarıda kesilmiş"},
+      {"cut inside a bell's length", test::Hex("00000002 0000" + kAlti_Bos_Gun), "Pazartesi 1. zil kaydı yarıda"},
+      {"cut inside a bell", test::Hex("00000009 00000007 08 00 02 0000" + kAlti_Bos_Gun),
+       "Pazartesi 1. zil kaydı yarıda"},
+      {"bytes after Sunday", test::Hex(std::string(56, '0') + "FF"), "Pazar kaydından sonra fazladan 1 bayt"},
+      {"short bell record", test::Hex("00000007 00000003 08 00 02" + kAlti_Bos_Gun), "Pazartesi 1. zil kaydı 3 bayt"},
+      {"long bell record", test::Hex("0000000C 00000008 08 00 02 00000005 00" + kAlti_Bos_Gun),
+       "Pazartesi 1. zil kaydı 8 bayt"},
+      {"hour 24", test::Hex("00000016" + Kayit(8, 0, 1, 5) + Kayit(24, 0, 1, 5) + kAlti_Bos_Gun),
+       "Pazartesi 2. zil: saat 24 (0..23 olmalı)"},
+      {"minute 60", test::Hex("00000000 0000000B" + Kayit(8, 60, 1, 5) + std::string(40, '0')),
+       "Salı 1. zil: dakika 60"},
+      {"relay 17", test::Hex("0000000B" + Kayit(8, 0, 17, 5) + kAlti_Bos_Gun), "röle 17 (0..16 olmalı)"},
+      {"a day long", test::Hex("0000000B" + Kayit(0, 0, 1, 86400) + kAlti_Bos_Gun), "süre 86400 saniye"},
+      {"a text file", Bayt("hafta programi\r\n"), "Pazartesi kaydı yarıda kesilmiş"},
+  };
+  test::TempDir dir;
+  const std::string ad = dir.File("bozuk.zil");
+  for (const auto& c : cases) {
+    ASSERT_TRUE(files::Write_Atomic(ad, c.veri));
+    TZilGunleri hafta = Pazartesi_Zili();
+    const TDosyaSonucu sonuc = LoadFromFile(hafta, ad);
+    EXPECT_FALSE(sonuc.Tamam) << c.ad;
+    EXPECT_EQ(sonuc.Dosya, ad) << c.ad;
+    EXPECT_NE(sonuc.Hata.find(c.neden), std::string::npos) << c.ad << ": " << sonuc.Hata;
+    EXPECT_EQ(Ozet(hafta, 1), "08:00:00-08:00:05/2 ") << c.ad;
+    EXPECT_EQ(hafta.Count(), 1) << c.ad;
+  }
 }
 
 TEST(ProgramDosyasi, SavedWeekLoadsBackWithoutStartSeconds) {
@@ -144,9 +211,35 @@ TEST(ProgramDosyasi, OlderFormat) {
 TEST(ProgramDosyasi, OlderFormatStopsAtAShortBellLine) {
   const std::string metin = Eski_Zil(8, 0, 1, 5) + "\r\n" + Hex_Yaz("3132\r\n30") + "\r\n" + Eski_Zil(9, 0, 1, 5);
   TZilGunleri hafta;
-  int satir = 0;
-  EXPECT_FALSE(Eski_Program_Coz(hafta, Bayt(metin), &satir));
-  EXPECT_EQ(satir, 2);
+  std::string hata;
+  EXPECT_FALSE(Eski_Program_Coz(hafta, Bayt(metin), &hata));
+  EXPECT_EQ(hata, "Program dosyasının 2. satırı bozuk.");
+}
+
+// A value no controller can ring fails the load at its line; the week being edited stays.
+TEST(ProgramDosyasi, OlderFormatRefusesValuesOutOfRange) {
+  const struct {
+    int saat, dakika, role, sure;
+    const char* neden;
+  } cases[] = {
+      {99, 0, 1, 5, "3. satırı bozuk: saat 99 (0..23 olmalı)"},
+      {-1, 0, 1, 5, "saat -1"},
+      {8, 60, 1, 5, "dakika 60 (0..59 olmalı)"},
+      {8, 0, 300, 5, "röle 300 (0..16 olmalı)"},
+      {8, 0, 17, 5, "röle 17"},
+      {8, 0, 1, 86400, "süre 86400 saniye (0..86399 olmalı)"},
+      {8, 0, 1, -5, "süre -5 saniye"},
+  };
+  for (const auto& c : cases) {
+    const std::string metin = Eski_Zil(23, 59, 16, 86399) + "\r\n" + Eski_Gun(2) + "\r\n" +
+                              Eski_Zil(c.saat, c.dakika, c.role, c.sure) + "\r\n";
+    TZilGunleri hafta = Pazartesi_Zili();
+    std::string hata;
+    EXPECT_FALSE(Eski_Program_Coz(hafta, Bayt(metin), &hata)) << c.neden;
+    EXPECT_NE(hata.find(c.neden), std::string::npos) << hata;
+    EXPECT_EQ(Ozet(hafta, 1), "08:00:00-08:00:05/2 ") << c.neden;
+    EXPECT_EQ(hafta.Count(), 1) << c.neden;
+  }
 }
 
 TEST(ProgramDosyasi, ExtensionNamesTheFormat) {
@@ -220,6 +313,35 @@ TEST(ProgramDosyasi, FailedLoadReportsTheFileAndKeepsTheWeek) {
     EXPECT_FALSE(sonuc.Hata.empty()) << ad;
     EXPECT_EQ(Ozet(hafta, 1), "08:00:00-08:00:05/2 ") << ad;
     EXPECT_EQ(hafta.Count(), 1) << ad;
+  }
+}
+
+// Only a regular file of sensible size is read: a device or a FIFO without a writer would
+// otherwise fill memory or never return.
+TEST(ProgramDosyasi, OnlyRegularFilesOfSensibleSizeAreRead) {
+  test::TempDir dir;
+  ASSERT_EQ(::mkfifo(dir.File("boru.zil").c_str(), 0600), 0);
+  std::filesystem::create_directory(dir.File("klasor.zil"));
+  {
+    std::ofstream buyuk(dir.File("buyuk.zil"));
+  }
+  std::filesystem::resize_file(dir.File("buyuk.zil"), kEn_Buyuk_Program_Dosyasi + 1);
+  const struct {
+    std::string ad, neden;
+  } cases[] = {
+      {dir.File("yok.zil"), "bulunamadı"},
+      {dir.File("klasor.zil"), "dosya değil"},
+      {dir.File("boru.zil"), "dosya değil"},
+      {"/dev/zero", "dosya değil"},
+      {dir.File("buyuk.zil"), "çok büyük"},
+  };
+  for (const auto& c : cases) {
+    TZilGunleri hafta = Pazartesi_Zili();
+    const TDosyaSonucu sonuc = LoadFromFile(hafta, c.ad);
+    EXPECT_FALSE(sonuc.Tamam) << c.ad;
+    EXPECT_EQ(sonuc.Dosya, c.ad);
+    EXPECT_NE(sonuc.Hata.find(c.neden), std::string::npos) << c.ad << ": " << sonuc.Hata;
+    EXPECT_EQ(hafta.Count(), 1) << c.ad;
   }
 }
 

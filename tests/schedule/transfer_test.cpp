@@ -67,6 +67,23 @@ TEST_F(Transfer, AnEmptyWeekClearsAllSevenDays) {
   for (int d = 1; d <= 7; ++d) EXPECT_EQ(server->Device().Day_Records(d), empty_day) << d;
 }
 
+// A controller keeps 200 bells a day: a longer day is refused whole, before anything is sent.
+TEST_F(Transfer, ADayOfMoreThan200BellsIsNeverCut) {
+  Start();
+  const TBytes monday_before = server->Device().Day_Records(1);
+  week.Clear();
+  Add_Bell(*week.Gun(1), "08:00", "08:00:05", 1);
+  for (int i = 0; i < 200; ++i) Add_Bell(*week.Gun(3), "09:00", "09:00:05", 2);
+  EXPECT_EQ(Fazla_Zil_Hatasi(week), "");
+
+  Add_Bell(*week.Gun(3), "10:00", "10:00:05", 2);
+  EXPECT_NE(Fazla_Zil_Hatasi(week).find("Çarşamba günü 201 zil"), std::string::npos) << Fazla_Zil_Hatasi(week);
+  EXPECT_FALSE(week.Tum_Gunlerin_Programlarini_Cihaza_Yaz(cihaz, gosterge));
+  EXPECT_EQ(gosterge.position, 0);
+  EXPECT_FALSE(week.Gun_Programlarini_Cihaza_Yaz(3, cihaz));
+  EXPECT_EQ(server->Device().Day_Records(1), monday_before);
+}
+
 TEST_F(Transfer, WrittenWeekIsSortedEmptyEntriesFirstAndReadsBackTheSame) {
   sim::TSimOptions o;
   o.Device_Version = 929;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app/core/controller_file.h"
+#include "platform/files.h"
 #include "schedule/schedule_file.h"
 #include "tests/child_process.h"
 #include "tests/test_util.h"
@@ -85,6 +86,60 @@ TEST(CliProgram, WriteReadVerifyAndClearAWeek) {
   EXPECT_EQ(r.code, 1);
   EXPECT_NE(r.out.find("Pazartesi:"), std::string::npos);
   EXPECT_NE(r.out.find("- 08:30:00-08:30:10 R2 (dosyada var, cihazda yok)"), std::string::npos) << r.out;
+}
+
+std::string Hex_Text(const std::string& s) {
+  static const char digits[] = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : s) out += {digits[c >> 4], digits[c & 15]};
+  return out;
+}
+
+// An older-format file: Monday holds `bells` bells, 08:00 onwards a minute apart.
+std::string Old_Week_File(const test::TempDir& dir, int bells) {
+  std::string text;
+  for (int i = 0; i < bells; ++i)
+    text += Hex_Text(Hex_Text(std::to_string(8 + i / 60)) + "\r\n" + Hex_Text(std::to_string(i % 60)) + "\r\n" +
+                     Hex_Text("1") + "\r\n" + Hex_Text("5")) +
+            "\r\n";
+  const std::string path = dir.File("eski-" + std::to_string(bells) + ".belora");
+  EXPECT_TRUE(files::Write_Atomic(path, TBytes(text.begin(), text.end())));
+  return path;
+}
+
+// Nothing from a damaged file or an over-long day reaches the controller.
+TEST(CliProgram, WeekWriteRefusesABadFileAndKeepsTheController) {
+  test::TempDir dir;
+  Sim sim;
+  const std::string good = Week_File(dir);
+  ASSERT_EQ(Cli({"week", "write", sim.Address(), good}).code, 0);
+
+  TBytes cut;
+  ASSERT_TRUE(files::Read_All(good, cut));
+  cut.resize(cut.size() - 3);
+  const std::string damaged = dir.File("kesik.prg");
+  ASSERT_TRUE(files::Write_Atomic(damaged, cut));
+  const std::string empty = dir.File("bos.prg");
+  ASSERT_TRUE(files::Write_Atomic(empty, {}));
+  ASSERT_EQ(Cli({"week", "write", sim.Address(), Old_Week_File(dir, 200)}).code, 0) << "200 bells fit";
+  ASSERT_EQ(Cli({"week", "write", sim.Address(), good}).code, 0);
+
+  const struct {
+    std::string file, reason;
+  } cases[] = {
+      {damaged, "Pazar kaydının uzunluğu eksik"},
+      {empty, "boş"},
+      {Old_Week_File(dir, 201), "Pazartesi günü 201 zil var"},
+      {"/dev/zero", "dosya değil"},
+  };
+  for (const auto& c : cases) {
+    const TResult r = Cli({"week", "write", sim.Address(), c.file});
+    EXPECT_EQ(r.code, 2) << c.file;
+    EXPECT_NE(r.err.find(c.file), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
+  }
+  const TResult r = Cli({"week", "verify", sim.Address(), good});
+  EXPECT_EQ(r.code, 0) << r.out << r.err;
 }
 
 TEST(CliProgram, RelaysAndClock) {

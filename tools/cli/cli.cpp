@@ -128,7 +128,7 @@ class TKomut_Satiri {
   bool Dosya_Oku(const std::string& file, TZilGunleri& week, int& rc) {
     const TDosyaSonucu r = LoadFromFile(week, file);
     if (r) return true;
-    err << "hata: " << r.Hata << "\n";
+    err << "hata: " << r.Dosya << ": " << r.Hata << "\n";
     rc = kKullanim_Hatasi;
     return false;
   }
@@ -138,6 +138,11 @@ class TKomut_Satiri {
     TAdres a;
     TZilGunleri week;
     if (!Adres(addr, a, rc) || !Dosya_Oku(file, week, rc)) return rc;
+    const std::string fazla = Fazla_Zil_Hatasi(week);
+    if (!fazla.empty()) {
+      err << "hata: " << file << ": " << fazla << "\n";
+      return kKullanim_Hatasi;
+    }
     return Yaz(a, week, "Zil programları cihaza yazılamadı!");
   }
 
