@@ -42,7 +42,7 @@ namespace {
 
 // The maker's web address, kept scrambled like the program's other own texts.
 const char kWeb_Adresi[] = "1A171713D38BCECED7D7D78E92561EDE93528E561B525E131E56";
-const char kDosya_Suzgeci[] = "Belora Dosyaları (*.belora);;Tüm dosyalar (*)";
+const char kDosya_Suzgeci[] = "Belora Dosyaları (*.belora *.zil);;Tüm dosyalar (*)";
 
 struct TButon_Yeri {
   int Sol, Ust, Sag, Alt, Basili, Birakili;
@@ -396,7 +396,12 @@ void TFormMain::Aktarim(int W, F&& Is) {
 
 void TFormMain::Cihaza_Yaz() {
   FZil_Gunleri.Listeden_Al(FSeciliGun, *Grid_Ziller);
-  if (FZil_Gunleri.Count() == 0) return;
+  if (FZil_Gunleri.Count() == 0 || FAktarimda || !Get_Selected_Device()) return;
+  // A controller keeps 200 bells a day; the rest would be lost without a word.
+  if (const std::string fazla = Fazla_Zil_Hatasi(FZil_Gunleri); !fazla.empty()) {
+    Uyari(this, Q(fazla));
+    return;
+  }
   Aktarim(500, [this](TDevicesLib::TDeviceInfo& c) {
     if (!FZil_Gunleri.Tum_Gunlerin_Programlarini_Cihaza_Yaz(c, *Mesgul))
       Uyari(this, "Zil programları cihaza yazılamadı!");
@@ -420,6 +425,9 @@ void TFormMain::Cihazdan_Yukle() {
 }
 
 void TFormMain::Tum_Programlari_Sil() {
+  if (FAktarimda || !Get_Selected_Device() ||
+      !Soru(this, "Cihazdaki ve ekrandaki tüm zil programları silinecek. Emin misiniz?"))
+    return;
   Aktarim(500, [this](TDevicesLib::TDeviceInfo& c) {
     Dinamik_Listeyi_Temizle();
     if (!FZil_Gunleri.Tum_Gunlerin_Programlarini_Cihaza_Yaz(c, *Mesgul))

@@ -1,6 +1,9 @@
 #include "app/startup.h"
 
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QProxyStyle>
+#include <QTranslator>
 
 #include "app/login_window.h"
 #include "app/messages.h"
@@ -20,11 +23,24 @@ class TBeloraStili : public QProxyStyle {
   }
 };
 
+// The toolkit's own buttons and dialogs ("Tamam", "Evet", "Hayır", the file dialogs)
+// speak Turkish like the rest of the program; without the translations installed they
+// stay English and nothing else changes.
+void Turkce_Ceviriyi_Yukle() {
+  auto* ceviri = new QTranslator(qApp);
+  if (ceviri->load(QLocale(QLocale::Turkish, QLocale::Turkey), QStringLiteral("qtbase"), QStringLiteral("_"),
+                   QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    QCoreApplication::installTranslator(ceviri);
+  else
+    delete ceviri;
+}
+
 }  // namespace
 
 void Uygulamayi_Hazirla() {
   QApplication::setApplicationName(QStringLiteral("belora"));
   QApplication::setStyle(new TBeloraStili);
+  Turkce_Ceviriyi_Yukle();
   Install_Qt_Hooks();
 }
 

@@ -1,16 +1,24 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the program need, if missing.
-# With arguments it installs just those packages (for checks that need more tools).
+# With --run it installs only what building and running the program needs; with other
+# arguments just those packages (for checks that need more tools).
 set -euo pipefail
 
-packages=(
+run_packages=(
   g++ cmake ninja-build pkg-config
+  qt6-base-dev libgl-dev qt6-translations-l10n
+)
+packages=(
+  "${run_packages[@]}"
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  qt6-base-dev libgl-dev
   xvfb xauth fonts-dejavu-core
 )
-[ $# -gt 0 ] && packages=("$@")
+if [ "${1:-}" = --run ]; then
+  packages=("${run_packages[@]}")
+elif [ $# -gt 0 ]; then
+  packages=("$@")
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -16,6 +16,14 @@ bool Rakam_Var(const QString& s) {
   return false;
 }
 
+// "08:45:" (seconds left out) becomes "08:45:00", "08:45:5" becomes "08:45:05".
+QString Saniyeyi_Tamamla(const QString& s) {
+  if (s.size() < 6 || s[5] != QLatin1Char(':')) return s;
+  const QString saniye = s.mid(6);
+  if (saniye.size() >= 2) return s;
+  return s.left(6) + saniye.rightJustified(2, QLatin1Char('0'));
+}
+
 }  // namespace
 
 TZilIzgarasi::TZilIzgarasi(QWidget* parent) : QTableWidget(parent) {
@@ -87,7 +95,8 @@ QWidget* TZilHucreEditoru::createEditor(QWidget* parent, const QStyleOptionViewI
     case TZilIzgarasi::stSaatDakika:
     case TZilIzgarasi::stSaatDakikaSaniye: {
       auto* e = new QLineEdit(parent);
-      e->setInputMask(tur == TZilIzgarasi::stSaatDakika ? QStringLiteral("99:99;_") : QStringLiteral("99:99:99;_"));
+      // Seconds may be left out of an end time: "08:45" is taken as 08:45:00.
+      e->setInputMask(tur == TZilIzgarasi::stSaatDakika ? QStringLiteral("99:99;_") : QStringLiteral("99:99:00;_"));
       e->setAlignment(Qt::AlignCenter);
       return e;
     }
@@ -120,7 +129,7 @@ void TZilHucreEditoru::setModelData(QWidget* editor, QAbstractItemModel* model, 
     return;
   }
   if (auto* e = qobject_cast<QLineEdit*>(editor); e && !e->inputMask().isEmpty()) {
-    model->setData(index, Rakam_Var(e->text()) ? e->text() : QString());
+    model->setData(index, Rakam_Var(e->text()) ? Saniyeyi_Tamamla(e->text()) : QString());
     return;
   }
   QStyledItemDelegate::setModelData(editor, model, index);

@@ -1,9 +1,11 @@
 #include "widgets/number_box.h"
 
+#include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QRegularExpressionValidator>
 #include <algorithm>
+#include <utility>
 
 namespace belora::widgets {
 
@@ -49,17 +51,27 @@ bool TIpKutusu::Atlar_mi(int64_t Sayi, int Imlec, int Secili_Uzunluk, QChar Tus)
 
 void TIpKutusu::keyPressEvent(QKeyEvent* e) {
   const QString typed = e->text();
+  const bool atlamayla = std::exchange(FAtlamaylaGirildi, false);
   if (typed == QLatin1String(".")) {
-    focusNextChild();
+    if (!atlamayla) focusNextChild();
     return;
   }
   if (typed.size() == 1 && typed[0].isDigit()) {
     const bool atla = Atlar_mi(text().toLongLong(), cursorPosition(), int(selectedText().size()), typed[0]);
     TSayiKutusu::keyPressEvent(e);
-    if (atla) focusNextChild();
+    if (atla) {
+      focusNextChild();
+      if (auto* sonraki = qobject_cast<TIpKutusu*>(QApplication::focusWidget()); sonraki && sonraki != this)
+        sonraki->FAtlamaylaGirildi = true;
+    }
     return;
   }
   TSayiKutusu::keyPressEvent(e);
+}
+
+void TIpKutusu::focusOutEvent(QFocusEvent* e) {
+  FAtlamaylaGirildi = false;
+  TSayiKutusu::focusOutEvent(e);
 }
 
 }  // namespace belora::widgets

@@ -37,6 +37,12 @@ class TIpKutusu : public TSayiKutusu {
 
  protected:
   void keyPressEvent(QKeyEvent* e) override;
+  void focusOutEvent(QFocusEvent* e) override;
+
+ private:
+  // Set while the box holds the focus it got from the previous box moving on by itself,
+  // so that the "." the user types next is taken as that move and not as another one.
+  bool FAtlamaylaGirildi = false;
 };
 
 }  // namespace belora::widgets

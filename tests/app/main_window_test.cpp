@@ -1,5 +1,6 @@
 // The bell program end to end: login, controller list, the week in the grid, transfers to
 // and from a simulator process, files, relays by hand.
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -14,6 +15,8 @@
 #include "app/main_window.h"
 #include "app/messages.h"
 #include "app/startup.h"
+#include "platform/files.h"
+#include "schedule/schedule_file.h"
 #include "platform/tcp_listener.h"
 #include "support/ibytes.h"
 #include "tests/app/app_test.h"
@@ -79,6 +82,15 @@ void Set_Row(TFormMain& w, int row, const char* start, const char* finish, const
 QStringList Row(TFormMain& w, int row) {
   return {QString::fromStdString(w.Grid_Ziller->Cell(1, row)), QString::fromStdString(w.Grid_Ziller->Cell(2, row)),
           QString::fromStdString(w.Grid_Ziller->Cell(3, row))};
+}
+
+const QString kSilme_Sorusu = QStringLiteral("Cihazdaki ve ekrandaki tüm zil programları silinecek. Emin misiniz?");
+
+std::string Hex_Text(const std::string& s) {
+  static const char digits[] = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : s) out += {digits[c >> 4], digits[c & 15]};
+  return out;
 }
 
 void Select_Day(TFormMain& w, int day) {
@@ -200,8 +212,9 @@ class MainWindowTest : public QObject {
 
     // Clear every programme on the controller.
     w->Act_Tum_Programlari_Sil->trigger();
-    QVERIFY(mesajlar.Metinler().isEmpty());
+    QCOMPARE(mesajlar.Metinler(), QStringList{kSilme_Sorusu});
     for (int d = 1; d <= 7; ++d) QVERIFY(Padding_From(sim.Day(d), 0));
+    mesajlar.Temizle();
     QCOMPARE(Row(*w, 1), (QStringList{"", "", ""}));
 
     // A controller that is gone: the write fails with its warning.
@@ -372,6 +385,69 @@ class MainWindowTest : public QObject {
     w.Tum_Programlari_Sil();
     QVERIFY(mesajlar.Metinler().isEmpty());
     QCOMPARE(Row(w, 1), (QStringList{"08:00", "08:00:05", "1"}));
+  }
+
+  // A damaged file, an over-long day and the wipe each stop at a message before anything
+  // reaches the controller (nothing listens on its port: a started write would warn too).
+  void badInputStopsBeforeTheController() {
+    test::TSettingsDir dir;
+    QVERIFY(Save_Controllers(dir, 1, {"127.0.0.1"}));
+    TFormMain w(nullptr);
+    w.show();
+    Set_Row(w, 1, "08:00", "08:00:05", "2");
+    TMesajKaydedici mesajlar(false);
+
+    TZilGunleri bos;
+    bos.Clear();
+    TBytes kesik = Program_Paketle(bos);
+    kesik.pop_back();
+    const std::string kesik_dosya = dir.File("kesik.zil");
+    QVERIFY(files::Write_Atomic(kesik_dosya, kesik));
+    w.Dosyadan_Yukle(QString::fromStdString(kesik_dosya));
+    QCOMPARE(mesajlar.Metinler().size(), 1);
+    QVERIFY2(mesajlar.Metinler()[0].contains("Pazar kaydının uzunluğu eksik") &&
+                 mesajlar.Metinler()[0].contains(QString::fromStdString(kesik_dosya)),
+             qPrintable(mesajlar.Metinler()[0]));
+    QCOMPARE(Row(w, 1), (QStringList{"08:00", "08:00:05", "2"}));
+
+    mesajlar.Temizle();
+    w.Act_Tum_Programlari_Sil->trigger();  // answered No
+    QCOMPARE(mesajlar.Metinler(), QStringList{kSilme_Sorusu});
+    QCOMPARE(mesajlar.Mesajlar[0].Tur, TMesajTuru::Soru);
+    QCOMPARE(Row(w, 1), (QStringList{"08:00", "08:00:05", "2"}));
+
+    // An older file may hold more bells a day than a controller keeps.
+    std::string eski = Hex_Text("-->2") + "\r\n";
+    for (int i = 0; i < 201; ++i)
+      eski += Hex_Text(Hex_Text(std::to_string(8 + i / 60)) + "\r\n" + Hex_Text(std::to_string(i % 60)) + "\r\n" +
+                       Hex_Text("1") + "\r\n" + Hex_Text("5")) +
+              "\r\n";
+    const std::string eski_dosya = dir.File("uzun.belora");
+    QVERIFY(files::Write_Atomic(eski_dosya, TBytes(eski.begin(), eski.end())));
+    mesajlar.Temizle();
+    w.Dosyadan_Yukle(QString::fromStdString(eski_dosya));
+    QVERIFY(mesajlar.Metinler().isEmpty());
+    QCOMPARE(w.FZil_Gunleri.Gun(2)->Count(), 201);
+    QTest::mouseClick(w.Btn_Cihaza_Yaz, Qt::LeftButton);
+    QCOMPARE(mesajlar.Metinler().size(), 1);
+    QVERIFY2(mesajlar.Metinler()[0].startsWith("Salı günü 201 zil var"), qPrintable(mesajlar.Metinler()[0]));
+    QCOMPARE(w.FZil_Gunleri.Gun(2)->Count(), 201);
+  }
+
+  void fileDialogsOfferBothExtensions() {
+    test::TSettingsDir dir;
+    TFormMain w(nullptr);
+    w.show();
+    for (bool sakla : {false, true}) {
+      QStringList filtreler;
+      test::When_Modal<QFileDialog>([&](QFileDialog* d) { filtreler = d->nameFilters(); });
+      if (sakla)
+        w.Dosyaya_Sakla();
+      else
+        w.Dosyadan_Yukle();
+      QVERIFY(!filtreler.isEmpty());
+      QVERIFY2(filtreler[0].contains("*.belora") && filtreler[0].contains("*.zil"), qPrintable(filtreler.join("|")));
+    }
   }
 
   void deletingAControllerAsksFirst() {

@@ -1,6 +1,8 @@
 // The own controls: IP-octet and number boxes, the bell grid behind the core's grid
 // interface, the controller list's row buttons and the busy indicator.
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QProgressBar>
 #include <QSignalSpy>
 #include <QtTest>
@@ -50,6 +52,38 @@ class WidgetsTest : public QObject {
     QCOMPARE(d.IP_Adr_1->text(), text);
     TIpKutusu* boxes[] = {d.IP_Adr_1, d.IP_Adr_2};
     QCOMPARE(QApplication::focusWidget(), boxes[focused]);
+  }
+
+  void addressTypedInOneGoLandsInItsBoxes_data() {
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QStringList>("octets");
+    QTest::newRow("three-digit first octet") << "127.0.0.1" << QStringList{"127", "0", "0", "1"};
+    QTest::newRow("every octet full") << "192.168.100.200" << QStringList{"192", "168", "100", "200"};
+    QTest::newRow("short octets") << "10.1.22.3" << QStringList{"10", "1", "22", "3"};
+    QTest::newRow("full octet mid-way") << "10.250.3.4" << QStringList{"10", "250", "3", "4"};
+  }
+
+  void addressTypedInOneGoLandsInItsBoxes() {
+    QFETCH(QString, keys);
+    QFETCH(QStringList, octets);
+    TADeviceLib lib;
+    app::TFormCihazBilgisi d(lib);
+    d.show();
+    QApplication::setActiveWindow(&d);
+    QVERIFY(QTest::qWaitForWindowActive(&d));
+    for (QChar c : keys) QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+    TIpKutusu* boxes[] = {d.IP_Adr_1, d.IP_Adr_2, d.IP_Adr_3, d.IP_Adr_4};
+    for (int i = 0; i < 4; ++i) QCOMPARE(boxes[i]->text(), octets[i]);
+    QVERIFY(d.Edit_Port->text() != QStringLiteral("1"));
+  }
+
+  void toolkitButtonsSpeakTurkish() {
+    QMessageBox box;
+    box.setStandardButtons(QMessageBox::Ok | QMessageBox::Yes | QMessageBox::No);
+    const auto text = [&](QMessageBox::StandardButton b) { return box.button(b)->text().remove(QLatin1Char('&')); };
+    QCOMPARE(text(QMessageBox::Ok), QStringLiteral("Tamam"));
+    QCOMPARE(text(QMessageBox::Yes), QStringLiteral("Evet"));
+    QCOMPARE(text(QMessageBox::No), QStringLiteral("Hayır"));
   }
 
   void ipJumpRule_data() {
@@ -135,6 +169,10 @@ class WidgetsTest : public QObject {
                            << "07:45";
     QTest::newRow("hh:mm:ss") << 2 << "074510"
                               << "07:45:10";
+    QTest::newRow("end time without seconds") << 2 << "0745"
+                                              << "07:45:00";
+    QTest::newRow("end time with one seconds digit") << 2 << "07455"
+                                                     << "07:45:05";
     QTest::newRow("relay above 16") << 3 << "17"
                                     << "16";
     QTest::newRow("relay 0") << 3 << "0"
