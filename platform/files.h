@@ -7,9 +7,23 @@ namespace belora::files {
 
 // Reads the whole file; false (and an empty result) when it cannot be opened or read.
 bool Read_All(const std::string& path, TBytes& out);
-// Writes data to a temporary file in the same folder, flushes it to disk and renames it
-// over path, so a crash or a full disk never leaves a half-written file. False on failure.
-bool Write_Atomic(const std::string& path, const TBytes& data);
+
+// How a save sets the permission bits of the file it writes.
+enum class TFile_Mode {
+  Keep,        // as the old file had them; a new file gets 0666 less the umask
+  Owner_Only,  // 0600, also for an existing file (it holds something private)
+};
+
+// Writes data to a hidden temporary file (".<name>.belora-tmp-XXXXXX") beside the target,
+// flushes it to disk and renames it over the target, so a crash or a full disk never leaves
+// a half-written file. A symbolic link stays a link: the file it names is replaced. A target
+// that is not a regular file, or that is read-only or not writable for this user, is refused
+// (write bits all clear count as read-only even for root). On failure no temporary file is
+// left and *error, when given, says why in the operator's words.
+bool Write_Atomic(const std::string& path, const TBytes& data, std::string* error = nullptr,
+                  TFile_Mode mode = TFile_Mode::Keep);
+// The operator's words for a system error number (errno).
+std::string Error_Text(int error_number);
 bool Exists(const std::string& path);
 
 enum class TReadResult { Ok, Missing, NotRegular, TooLarge, Failed };

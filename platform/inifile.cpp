@@ -1,6 +1,7 @@
 #include "platform/inifile.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 
 #include "platform/codepage.h"
@@ -33,6 +34,9 @@ std::string unquote(const std::string& v) {
 
 const char kHex[] = "0123456789ABCDEF";
 
+// Far beyond any profile of ours (the longest controller list is a few megabytes).
+constexpr size_t kMost_Bytes = size_t(64) << 20;
+
 int hex_digit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -42,9 +46,16 @@ int hex_digit(char c) {
 
 }  // namespace
 
-TIniFile::TIniFile(std::string file_name) : FFileName(std::move(file_name)) {
+TIniFile::TIniFile(std::string file_name, files::TFile_Mode mode) : FFileName(std::move(file_name)), FMode(mode) {
   TBytes raw;
-  FLoaded = files::Read_All(FFileName, raw);
+  switch (files::Read_Regular(FFileName, kMost_Bytes, raw)) {
+    case files::TReadResult::Ok: FLoaded = true; break;
+    case files::TReadResult::Missing: break;
+    case files::TReadResult::NotRegular: FRead_Error = "normal bir dosya değil (klasör, aygıt ya da FIFO)"; break;
+    case files::TReadResult::TooLarge: FRead_Error = "dosya çok büyük"; break;
+    case files::TReadResult::Failed: FRead_Error = "okunamadı: " + files::Error_Text(errno); break;
+  }
+  FError = FRead_Error;
   Parse(raw);
 }
 
@@ -228,7 +239,12 @@ TBytes TIniFile::ToBytes() const {
 
 bool TIniFile::Flush() {
   if (FBatch) return true;
-  return files::Write_Atomic(FFileName, ToBytes());
+  if (Unreadable()) {
+    FError = FRead_Error + "; üzerine yazılmadı";
+    return false;
+  }
+  FError.clear();
+  return files::Write_Atomic(FFileName, ToBytes(), &FError, FMode);
 }
 
 }  // namespace belora

@@ -5,13 +5,15 @@
 #include <string>
 #include <vector>
 #include "platform/bytes.h"
+#include "platform/files.h"
 
 namespace belora {
 
 class TIniFile {
  public:
-  // Reads the file if it exists; a missing file is an empty profile.
-  explicit TIniFile(std::string file_name);
+  // Reads the file if it exists; a missing file is an empty profile. Writes set the file's
+  // permission bits by mode.
+  explicit TIniFile(std::string file_name, files::TFile_Mode mode = files::TFile_Mode::Keep);
   // The profile from content already in memory; writes still go to file_name.
   TIniFile(std::string file_name, const TBytes& content);
 
@@ -44,6 +46,11 @@ class TIniFile {
 
   // True when the file existed and could be read by the constructor.
   bool Loaded() const { return FLoaded; }
+  // The file is there but could not be read (or is no regular file): every write is refused,
+  // so what it holds is never replaced by a profile that lacks it.
+  bool Unreadable() const { return !FRead_Error.empty(); }
+  // Why the read or the last write failed, in the operator's words; empty when nothing failed.
+  const std::string& Error() const { return FError; }
   // The exact bytes the file holds (or would hold) now.
   TBytes ToBytes() const;
 
@@ -68,6 +75,9 @@ class TIniFile {
   std::string FFileName;
   std::vector<Line> FPreamble;  // lines before the first section, kept as they are
   std::vector<Section> FSections;
+  files::TFile_Mode FMode = files::TFile_Mode::Keep;
+  std::string FRead_Error;
+  std::string FError;
   bool FLoaded = false;
   bool FBatch = false;
 };

@@ -190,8 +190,9 @@ bool Program_Verisi_Coz(TZilGunleri& Hafta, const TBytes& Veri, TProgram_Bicimi 
 }
 
 TDosyaSonucu SaveToFile(TZilGunleri& Hafta, const std::string& Program_File) {
-  if (!files::Write_Atomic(Program_File, Program_Paketle(Hafta)))
-    return Sonuc(Program_File, "Program dosyası yazılamadı.");
+  std::string neden;
+  if (!files::Write_Atomic(Program_File, Program_Paketle(Hafta), &neden))
+    return Sonuc(Program_File, "Program dosyası yazılamadı: " + neden + ".");
   return Sonuc(Program_File);
 }
 

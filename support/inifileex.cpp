@@ -1,6 +1,5 @@
 #include "support/inifileex.h"
 
-#include "platform/files.h"
 #include "support/ibytes.h"
 #include "support/istr.h"
 
@@ -35,9 +34,8 @@ TBytes TIniFileEx::ReadHex(const std::string& Section, const std::string& Name, 
 }
 
 bool TIniFileEx::Ini_Yaz(const std::string& Dosya, const std::string& Section, const std::string& Name,
-                         const std::string& Value) {
-  TIniFileEx ini(Dosya);
-  if (!ini.Loaded() && files::Exists(Dosya)) return false;  // there but unreadable: do not overwrite it
+                         const std::string& Value, files::TFile_Mode Mode) {
+  TIniFileEx ini(Dosya, Mode);
   return ini.WriteHex(Section, Name, iStr::Sifreli_Yazi(Value));
 }
 

@@ -19,7 +19,7 @@ class TIniFileEx : public TIniFile {
   // Open the file, write/read one scrambled text value, close. False on any failure;
   // a failed read leaves Value empty.
   static bool Ini_Yaz(const std::string& Dosya, const std::string& Section, const std::string& Name,
-                      const std::string& Value);
+                      const std::string& Value, files::TFile_Mode Mode = files::TFile_Mode::Keep);
   static bool Ini_Oku(const std::string& Dosya, const std::string& Section, const std::string& Name,
                       std::string& Value);
 };

@@ -9,9 +9,13 @@ const char kSection[] = "Cihazlar";
 constexpr int kMost = 10001;
 }  // namespace
 
-void Cihazlari_Dosyadan_Yukle(const std::string& Dosya, TCihaz_Listesi& Liste) {
+bool Cihazlari_Dosyadan_Yukle(const std::string& Dosya, TCihaz_Listesi& Liste, std::string* Hata) {
   Liste.Clear();
   const TIniFileEx ini(Dosya);
+  if (ini.Unreadable()) {
+    if (Hata) *Hata = ini.Error();
+    return false;
+  }
   for (int n = 1; n <= kMost; ++n) {
     const std::string k = std::to_string(n);
     if (!ini.ValueExists(kSection, "Cihaz" + k)) break;
@@ -20,9 +24,10 @@ void Cihazlari_Dosyadan_Yukle(const std::string& Dosya, TCihaz_Listesi& Liste) {
     c->Socket.Source = ini.ReadHex(kSection, "IP" + k, std::string());
     c->Socket.Port = iMath::Str_Int(ini.ReadHex(kSection, "Port" + k, std::string("0")), 0);
   }
+  return true;
 }
 
-bool Dosyaya_Kaydet(const std::string& Dosya, const TCihaz_Listesi& Liste) {
+bool Dosyaya_Kaydet(const std::string& Dosya, const TCihaz_Listesi& Liste, std::string* Hata) {
   TIniFileEx ini(Dosya);
   ini.Begin_Batch();
   ini.EraseSection(kSection);
@@ -33,7 +38,9 @@ bool Dosyaya_Kaydet(const std::string& Dosya, const TCihaz_Listesi& Liste) {
     ini.WriteHex(kSection, "IP" + k, c->Socket.Source);
     ini.WriteHex(kSection, "Port" + k, std::to_string(c->Socket.Port));
   }
-  return ini.Commit_Batch();
+  if (ini.Commit_Batch()) return true;
+  if (Hata) *Hata = ini.Error();
+  return false;
 }
 
 }  // namespace belora::app

@@ -47,7 +47,7 @@ std::string TMainClass::ProgramLocation() { return Executable_Folder(); }
 std::string TMainClass::SettingsFile() { return Settings_Folder() + "Settings.ini"; }
 
 void TMainClass::LoadSettings() {
-  TIniFile ini(SettingsFile());
+  TIniFile ini(SettingsFile(), kSettings_Mode);
   TimeSyncService = TTimeSyncService(uint8_t(ini.ReadInteger(kSection, "ServiceInfo", 0) & 0xFF));
   Timeout_Value = uint32_t(ini.ReadInteger(kSection, "Timeout_Value", 0));
   if (Timeout_Value < kMin_Timeout) {
@@ -57,7 +57,7 @@ void TMainClass::LoadSettings() {
 }
 
 void TMainClass::SaveSettings() {
-  TIniFile ini(SettingsFile());
+  TIniFile ini(SettingsFile(), kSettings_Mode);
   ini.Begin_Batch();
   ini.WriteInteger(kSection, "ServiceInfo", TimeSyncService);
   ini.WriteInteger(kSection, "Timeout_Value", Timeout_Value);

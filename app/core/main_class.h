@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/files.h"
+
 namespace belora::app {
 
 class TMainClass {
@@ -17,6 +19,8 @@ class TMainClass {
   static constexpr const char* kCompanion = "Zedu_Rure.exe";
   static constexpr const char* kInstall_Args = "/install /silent /autostart";
   static constexpr const char* kUninstall_Args = "/uninstall /silent";
+  // The file also holds the login, scrambled but reversibly: every save leaves it owner-only.
+  static constexpr files::TFile_Mode kSettings_Mode = files::TFile_Mode::Owner_Only;
 
   // Starts a program without waiting for it; the result is not looked at.
   using TLauncher = std::function<void(const std::string& Program, const std::vector<std::string>& Args)>;

@@ -21,7 +21,7 @@ std::string Oku(const char* key) {
 
 void Yaz(const char* key, const std::string& value) {
   try {
-    TIniFileEx::Ini_Yaz(TSifre::IniFile(), kSection, key, value);
+    TIniFileEx::Ini_Yaz(TSifre::IniFile(), kSection, key, value, TMainClass::kSettings_Mode);
   } catch (...) {
   }
 }

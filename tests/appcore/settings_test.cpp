@@ -1,14 +1,17 @@
 // Settings.ini values, the companion start and the folder the settings live in.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
 
 #include "app/core/main_class.h"
 #include "app/core/program_folders.h"
+#include "app/core/sifre.h"
 #include "devicelib/device_lib.h"
 #include "platform/inifile.h"
 #include "tests/test_util.h"
@@ -123,6 +126,34 @@ TEST_F(Settings, TheDefaultLauncherRunsTheCompanionWithItsArguments) {
   std::stringstream text;
   text << std::ifstream(out).rdbuf();
   EXPECT_EQ(text.str(), "/install /silent /autostart\n");
+}
+
+// The login in the file is scrambled, not encrypted: nobody but its owner may read it,
+// whatever the umask, and a file made readable earlier is tightened by the next save.
+TEST_F(Settings, EverySaveLeavesTheFileOwnerOnly) {
+  const mode_t old_umask = ::umask(0);
+  const struct {
+    const char* writer;
+    std::function<void()> save;
+  } writers[] = {
+      {"login", [] { TSifre().Yeni_Giris("ali", "1234", "1234"); }},
+      {"settings", [] { TMainClass().SaveSettings(); }},
+      {"time-out written back on loading", [] { TMainClass().LoadSettings(); }},
+  };
+  for (const auto& w : writers) {
+    for (const bool existing : {false, true}) {
+      SCOPED_TRACE(std::string(w.writer) + (existing ? ", file was 0644" : ", no file yet"));
+      const std::string path = dir.File("Settings.ini");
+      std::filesystem::remove(path);
+      if (existing) {
+        Write_Settings("[Settings]\r\nServiceInfo=1\r\n");
+        std::filesystem::permissions(path, std::filesystem::perms(0644));
+      }
+      w.save();
+      EXPECT_EQ(std::filesystem::status(path).permissions(), std::filesystem::perms(0600));
+    }
+  }
+  ::umask(old_umask);
 }
 
 TEST(SettingsFolder, FallsBackToTheUserConfigFolderWhenTheExecutableFolderIsNotWritable) {

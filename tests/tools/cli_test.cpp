@@ -1,5 +1,12 @@
 // belora-cli run as a program against belora-sim run as a program.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
 
 #include "app/core/controller_file.h"
 #include "platform/files.h"
@@ -301,6 +308,245 @@ TEST(CliControllers, BadInputIsAUsageErrorAndLeavesTheFile) {
   EXPECT_EQ(r.code, 2);
   EXPECT_NE(r.err.find("--ini"), std::string::npos) << r.err;
   EXPECT_EQ(Cli({"controllers", "list", "--ini"}).code, 2);
+}
+
+// ---- Files the tool saves, and its own output ----
+
+namespace fs = std::filesystem;
+
+// Every entry of a folder, hidden ones included, so a stray temporary shows.
+std::vector<std::string> Entries(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// What a replacement would change: a rename brings a new inode.
+std::pair<ino_t, off_t> Identity(const std::string& path) {
+  struct stat st {};
+  ::lstat(path.c_str(), &st);
+  return {st.st_ino, st.st_size};
+}
+
+void Three_Controllers(const std::string& path) {
+  app::TCihaz_Listesi list;
+  for (const char* name : {"A", "B", "C"}) {
+    auto* c = list.Add();
+    c->Device_Name = name;
+    c->Socket.Source = "10.0.0.5";
+    c->Socket.Port = 5000;
+  }
+  ASSERT_TRUE(app::Dosyaya_Kaydet(path, list));
+}
+
+// A device node of our own where we may make one (root); else a link to the system's.
+void Make_Device(const std::string& path) {
+  if (::mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0) fs::create_symlink("/dev/full", path);
+}
+
+bool Can_Run_Unprivileged() { return ::geteuid() != 0 || ::access("/usr/bin/setpriv", X_OK) == 0; }
+
+// Permission bits do not stop root: as root the tool runs as "nobody", from a copy that
+// nobody may run wherever the build lives; otherwise it already runs unprivileged.
+TResult Cli_Unprivileged(std::vector<std::string> args) {
+  if (::geteuid() != 0) return Cli(std::move(args));
+  static test::TempDir bin;
+  const std::string copy = bin.File("belora-cli");
+  if (!fs::exists(copy)) {
+    fs::copy_file(BELORA_CLI_PATH, copy);
+    ::chmod(bin.Path().c_str(), 0755);
+  }
+  args.insert(args.begin(), {"--reuid=65534", "--regid=65534", "--clear-groups", copy});
+  test::TChildProcess p("/usr/bin/setpriv", std::move(args));
+  TResult r;
+  p.Read_To_End(r.out, r.err);
+  r.code = p.Exit_Code();
+  return r;
+}
+
+TEST(CliFiles, SavesGoThroughALinkToTheFileItNames) {
+  test::TempDir dir;
+  Sim sim;
+  fs::create_directory(dir.File("gercek"));
+  const std::string ini = dir.File("gercek/Cihazlar.ini");
+  Three_Controllers(ini);
+  TZilGunleri empty;
+  empty.Clear();
+  ASSERT_TRUE(SaveToFile(empty, dir.File("gercek/hafta.prg")));
+  for (const char* name : {"Cihazlar.ini", "hafta.prg"}) {
+    ::chmod(dir.File(std::string("gercek/") + name).c_str(), 0640);
+    fs::create_symlink(std::string("gercek/") + name, dir.File(name));
+  }
+  ASSERT_EQ(Cli({"week", "write", sim.Address(), Week_File(dir, "kaynak.prg")}).code, 0);
+  const auto top = Entries(dir.Path());
+
+  TResult r = Cli({"controllers", "add", "--ini", dir.File("Cihazlar.ini"), "D", "10.0.0.8"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  r = Cli({"week", "read", sim.Address(), dir.File("hafta.prg")});
+  ASSERT_EQ(r.code, 0) << r.err;
+
+  for (const char* name : {"Cihazlar.ini", "hafta.prg"}) {
+    EXPECT_TRUE(fs::is_symlink(dir.File(name))) << name;
+    EXPECT_EQ(fs::status(dir.File(name)).permissions(), fs::perms(0640)) << name;
+  }
+  EXPECT_EQ(Cli({"controllers", "list", "--ini", ini}).out,
+            "1\tA\t10.0.0.5:5000\n2\tB\t10.0.0.5:5000\n3\tC\t10.0.0.5:5000\n4\tD\t10.0.0.8:5000\n");
+  EXPECT_NE(Cli({"week", "show", dir.File("gercek/hafta.prg")}).out.find("Pazartesi  08:30"), std::string::npos);
+  EXPECT_EQ(Entries(dir.Path()), top);
+  EXPECT_EQ(Entries(dir.File("gercek")), (std::vector<std::string>{"Cihazlar.ini", "hafta.prg"}));
+}
+
+TEST(CliFiles, ASaveOverWhatIsNoWritableRegularFileIsAFileErrorAndChangesNothing) {
+  Sim sim;
+  const struct {
+    const char* name;
+    std::function<void(const std::string&)> make;
+    const char* reason;
+  } targets[] = {
+      {"read-only file",
+       [](const std::string& p) {
+         Three_Controllers(p);
+         ::chmod(p.c_str(), 0444);
+       },
+       "salt okunur"},
+      {"device node", Make_Device, "normal bir dosya değil"},
+      {"FIFO", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0666), 0); }, "normal bir dosya değil"},
+      {"folder", [](const std::string& p) { fs::create_directory(p); }, "normal bir dosya değil"},
+  };
+  for (const auto& t : targets) {
+    test::TempDir dir;
+    const std::string path = dir.File("hedef");
+    t.make(path);
+    const auto entries = Entries(dir.Path());
+    const auto identity = Identity(path);
+    const std::vector<std::string> commands[] = {
+        {"controllers", "add", "--ini", path, "D", "10.0.0.8"},
+        {"week", "read", sim.Address(), path},
+    };
+    for (const auto& command : commands) {
+      SCOPED_TRACE(std::string(t.name) + ": " + command[0]);
+      const TResult r = Cli(command);
+      EXPECT_EQ(r.code, 2);
+      EXPECT_NE(r.err.find("hata: "), std::string::npos) << r.err;
+      EXPECT_NE(r.err.find(path), std::string::npos) << r.err;
+      EXPECT_NE(r.err.find(t.reason), std::string::npos) << r.err;
+      EXPECT_EQ(Entries(dir.Path()), entries);
+      EXPECT_EQ(Identity(path), identity);
+    }
+  }
+}
+
+TEST(CliControllers, AListThatCannotBeReadIsAFileErrorAndIsNeverReplaced) {
+  const struct {
+    const char* name;
+    std::function<void(const std::string&)> make;
+    bool unprivileged;
+  } cases[] = {
+      {"no read permission",
+       [](const std::string& p) {
+         Three_Controllers(p);
+         ::chmod(p.c_str(), 0200);
+       },
+       true},
+      // A regular file whose read fails with an I/O error, whoever reads it.
+      {"read fails part-way", [](const std::string& p) { fs::create_symlink("/proc/self/mem", p); }, false},
+      {"folder", [](const std::string& p) { fs::create_directory(p); }, false},
+  };
+  for (const auto& c : cases) {
+    if (c.unprivileged && !Can_Run_Unprivileged()) continue;
+    test::TempDir dir;
+    // A folder the tool may write: a rename would replace the list there.
+    ::chmod(dir.Path().c_str(), 0777);
+    const std::string ini = dir.File("Cihazlar.ini");
+    c.make(ini);
+    const auto entries = Entries(dir.Path());
+    const auto identity = Identity(ini);
+    const std::vector<std::string> commands[] = {
+        {"controllers", "list", "--ini", ini},
+        {"controllers", "add", "--ini", ini, "D", "10.0.0.8"},
+        {"controllers", "remove", "1", "--ini", ini},
+    };
+    for (const auto& command : commands) {
+      SCOPED_TRACE(std::string(c.name) + ": " + command[1]);
+      const TResult r = c.unprivileged ? Cli_Unprivileged(command) : Cli(command);
+      EXPECT_EQ(r.code, 2);
+      EXPECT_EQ(r.out, "");
+      EXPECT_NE(r.err.find("hata: cihaz listesi okunamadı: " + ini), std::string::npos) << r.err;
+      EXPECT_EQ(Entries(dir.Path()), entries);
+      EXPECT_EQ(Identity(ini), identity);
+    }
+  }
+}
+
+TEST(CliControllers, AListTheUserMayReadButNotWriteIsNotReplaced) {
+  if (::geteuid() != 0 || !Can_Run_Unprivileged()) GTEST_SKIP() << "needs root to hand the list to another user";
+  test::TempDir dir;
+  ::chmod(dir.Path().c_str(), 0777);
+  const std::string ini = dir.File("Cihazlar.ini");
+  Three_Controllers(ini);
+  ::chmod(ini.c_str(), 0644);
+  const auto identity = Identity(ini);
+  TResult r = Cli_Unprivileged({"controllers", "add", "--ini", ini, "D", "10.0.0.8"});
+  EXPECT_EQ(r.code, 2);
+  EXPECT_NE(r.err.find("izin yok"), std::string::npos) << r.err;
+  EXPECT_EQ(Identity(ini), identity);
+  EXPECT_EQ(Entries(dir.Path()), std::vector<std::string>{"Cihazlar.ini"});
+  r = Cli_Unprivileged({"controllers", "list", "--ini", ini});
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, "1\tA\t10.0.0.5:5000\n2\tB\t10.0.0.5:5000\n3\tC\t10.0.0.5:5000\n");
+}
+
+enum class TSink { Full_Device, Closed_Pipe };
+
+// belora-cli with standard output on /dev/full ("> /dev/full") or on a pipe nobody reads.
+TResult Cli_Into(TSink sink, std::vector<std::string> args) {
+  args.insert(args.begin(), BELORA_CLI_PATH);
+  int err[2], out[2] = {-1, -1};
+  if (::pipe(err) != 0 || (sink == TSink::Closed_Pipe && ::pipe(out) != 0)) return {};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (sink == TSink::Full_Device) {
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/full", O_WRONLY, 0);
+  } else {
+    ::close(out[0]);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  }
+  posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  const bool started = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(err[1]);
+  if (out[1] >= 0) ::close(out[1]);
+  TResult r;
+  char buf[512];
+  for (ssize_t n; (n = ::read(err[0], buf, sizeof buf)) > 0;) r.err.append(buf, size_t(n));
+  ::close(err[0]);
+  int status = 0;
+  if (started && ::waitpid(pid, &status, 0) == pid) r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+TEST(CliOutput, OutputThatCannotBeWrittenIsAFileError) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  test::TempDir dir;
+  const std::string ini = dir.File("Cihazlar.ini");
+  Three_Controllers(ini);
+  const std::vector<std::string> commands[] = {
+      {"controllers", "list", "--ini", ini},
+      {"week", "show", Week_File(dir)},
+  };
+  for (TSink sink : {TSink::Full_Device, TSink::Closed_Pipe}) {
+    for (const auto& command : commands) {
+      SCOPED_TRACE(command[0] + (sink == TSink::Full_Device ? " > /dev/full" : " | closed"));
+      const TResult r = Cli_Into(sink, command);
+      EXPECT_EQ(r.code, 2) << "killed by SIGPIPE reads as -1";
+      EXPECT_NE(r.err.find("hata: çıktı yazılamadı"), std::string::npos) << r.err;
+    }
+  }
 }
 }  // namespace
 }  // namespace belora

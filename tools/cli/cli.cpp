@@ -179,7 +179,7 @@ class TKomut_Satiri {
     if (!Oku(o, week)) return Cihaz_Hatasi("Zil programları cihazdan yüklenemedi!", o);
     const TDosyaSonucu r = SaveToFile(week, file);
     if (!r) {
-      err << "hata: " << r.Hata << "\n";
+      err << "hata: " << r.Dosya << ": " << r.Hata << "\n";
       return kKullanim_Hatasi;
     }
     return kBasari;
@@ -358,7 +358,12 @@ class TKomut_Satiri {
       ini = std::string(dir) + (std::string(dir).ends_with('/') ? "" : "/") + "Cihazlar.ini";
     }
     app::TCihaz_Listesi liste;
-    app::Cihazlari_Dosyadan_Yukle(ini, liste);
+    std::string neden;
+    // An unreadable list must not pass for an empty one: a save would then replace it.
+    if (!app::Cihazlari_Dosyadan_Yukle(ini, liste, &neden)) {
+      err << "hata: cihaz listesi okunamadı: " << ini << ": " << neden << "\n";
+      return kKullanim_Hatasi;
+    }
     if (sub == "list") {
       int n = 0;
       for (const auto& c : liste) out << ++n << "\t" << c->Device_Name << "\t" << Adres_Metni(*c) << "\n";
@@ -382,8 +387,8 @@ class TKomut_Satiri {
         return Kullanim("cihaz numarası 1.." + std::to_string(liste.Count()) + " olmalı: " + args[1]);
       liste.Delete(int(n - 1));
     }
-    if (!app::Dosyaya_Kaydet(ini, liste)) {
-      err << "hata: dosya yazılamadı: " << ini << "\n";
+    if (!app::Dosyaya_Kaydet(ini, liste, &neden)) {
+      err << "hata: cihaz listesi yazılamadı: " << ini << ": " << neden << "\n";
       return kKullanim_Hatasi;
     }
     return kBasari;

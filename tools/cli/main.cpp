@@ -1,10 +1,25 @@
 #include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
 #include <iostream>
 
+#include "platform/files.h"
 #include "tools/cli/cli.h"
 
 int main(int argc, char** argv) {
+  // A reader that went away must fail the write (EPIPE) so we can say so, not kill us silently.
+  std::signal(SIGPIPE, SIG_IGN);
   std::vector<std::string> args(argv + 1, argv + argc);
-  return belora::cli::Run(args, std::cout, std::cerr, ::isatty(STDERR_FILENO) == 1);
+  const int rc = belora::cli::Run(args, std::cout, std::cerr, ::isatty(STDERR_FILENO) == 1);
+  // Results that never arrived are a failure even when the command itself succeeded;
+  // ferror also remembers a write that failed while the buffer was emptied earlier.
+  errno = 0;
+  std::cout.flush();
+  const bool lost = !std::cout || std::fflush(stdout) != 0 || std::ferror(stdout);
+  if (!lost) return rc;
+  const int why = errno;
+  std::cerr << "hata: çıktı yazılamadı" << (why ? ": " + belora::files::Error_Text(why) : std::string()) << "\n";
+  return belora::cli::kKullanim_Hatasi;
 }
