@@ -1,0 +1,84 @@
+// Serves the simulated modules on UDP: one socket per port pair, answers sent back to the
+// sender or broadcast through the adapter the request came in on, the transport faults
+// (drop, split, delay), tracing and the state file.
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tools/modsim/modsim_engine.h"
+
+namespace belora::modsim {
+
+struct TPair {
+  uint16_t Local = 0;   // where the tool listens: broadcast answers go there
+  uint16_t Remote = 0;  // where the modules listen; 0 picks a free port
+};
+
+struct TServerOptions {
+  std::string Listen_Ip;  // empty: every local address (needed to hear broadcasts)
+  std::vector<TPair> Pairs;
+  std::string State_File;  // written after every change
+  bool Trace = false;      // every datagram in hex on standard error
+  bool Quiet = false;      // no event lines on standard output
+};
+
+class TModSimServer {
+ public:
+  TModSimServer(TModSim sim, TServerOptions options);
+  ~TModSimServer();
+  TModSimServer(const TModSimServer&) = delete;
+  TModSimServer& operator=(const TModSimServer&) = delete;
+
+  // Binds every pair and starts serving; false with the port and the reason in *error.
+  bool Start(std::string* error);
+  // Stops serving; the modules stay.
+  void Stop();
+  // The port pair i listens on (the chosen one when 0 was asked for).
+  uint16_t Port(size_t i) const;
+  std::vector<TModule> Modules() const;
+  bool Save_State(std::string* error) const;
+  // Datagrams taken in and fully handled, for tests that must know a message has landed.
+  uint64_t Handled() const { return handled_; }
+
+ private:
+  struct TSocket {
+    int Fd = -1;
+    TPair Pair;
+  };
+  struct TQueued {
+    int64_t Due_Ms;
+    size_t Socket;
+    TBytes Data;
+    bool Broadcast;
+    uint32_t To_Ip;
+    uint16_t To_Port;
+    int If_Index;       // adapter the request came in on
+    uint32_t Local_Ip;  // our address on it, as the source of a broadcast answer
+  };
+  void Loop();
+  void Receive(size_t s);
+  void Send(const TQueued& q);
+  void Trace(const char* direction, const std::string& peer, const TBytes& data) const;
+
+  TServerOptions options_;
+  mutable std::mutex lock_;  // guards sim_
+  TModSim sim_;
+  std::vector<TSocket> sockets_;
+  int wake_[2] = {-1, -1};
+  std::thread thread_;
+  std::deque<TQueued> queue_;
+  std::atomic<uint64_t> handled_{0};
+  uint64_t answers_ = 0;
+  mutable std::mutex save_lock_;
+};
+
+// "LOCAL:REMOTE", or a lone local port giving LOCAL:LOCAL+1 (67 and 5000 name the two
+// pairs of the modules).
+bool Parse_Pair(const std::string& text, TPair& out);
+
+}  // namespace belora::modsim
