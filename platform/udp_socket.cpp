@@ -1,12 +1,15 @@
 #include "platform/udp_socket.h"
 
 #include <arpa/inet.h>
+#include <net/if.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
+#include <vector>
 
 #include "platform/net_interfaces.h"
 
@@ -32,6 +35,8 @@ bool TUdpSocket::Open() {
   int on = 1;
   ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
   ::setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &on, sizeof on);
+  // Every datagram then tells the adapter it arrived on.
+  ::setsockopt(fd, IPPROTO_IP, IP_PKTINFO, &on, sizeof on);
   fd_ = fd;
   return true;
 }
@@ -55,15 +60,43 @@ bool TUdpSocket::Bind(const std::string& ip, uint16_t port) {
 }
 
 bool TUdpSocket::Send_To(const std::string& ip, uint16_t port, const TBytes& data) {
-  uint32_t address = 0;
-  if (!net::Parse_IPv4(ip, address)) {
+  return Send_Via("", ip, port, data);
+}
+
+bool TUdpSocket::Send_Via(const std::string& adapter_ip, const std::string& ip, uint16_t port, const TBytes& data) {
+  uint32_t address = 0, source = 0;
+  if (!net::Parse_IPv4(ip, address) || (!adapter_ip.empty() && !net::Parse_IPv4(adapter_ip, source))) {
     last_error_ = EINVAL;
+    return false;
+  }
+  int index = 0;
+  if (!adapter_ip.empty() && (index = Interface_Index(adapter_ip)) == 0) {
+    last_error_ = EADDRNOTAVAIL;
     return false;
   }
   if (fd_ < 0 && !Open()) return false;
   sockaddr_in sa = net::Make_Address(address, port);
+  iovec iov{const_cast<uint8_t*>(data.data()), data.size()};
+  msghdr msg{};
+  msg.msg_name = &sa;
+  msg.msg_namelen = sizeof sa;
+  msg.msg_iov = &iov;
+  msg.msg_iovlen = 1;
+  alignas(cmsghdr) unsigned char control[CMSG_SPACE(sizeof(in_pktinfo))] = {};
+  if (index != 0) {
+    msg.msg_control = control;
+    msg.msg_controllen = sizeof control;
+    cmsghdr* c = CMSG_FIRSTHDR(&msg);
+    c->cmsg_level = IPPROTO_IP;
+    c->cmsg_type = IP_PKTINFO;
+    c->cmsg_len = CMSG_LEN(sizeof(in_pktinfo));
+    in_pktinfo info{};
+    info.ipi_ifindex = index;
+    info.ipi_spec_dst.s_addr = htonl(source);
+    std::memcpy(CMSG_DATA(c), &info, sizeof info);
+  }
   for (;;) {
-    ssize_t n = ::sendto(fd_, data.data(), data.size(), MSG_NOSIGNAL, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
+    ssize_t n = ::sendmsg(fd_, &msg, MSG_NOSIGNAL);
     if (n == static_cast<ssize_t>(data.size())) return true;
     if (n < 0 && errno == EINTR) continue;
     // A full send queue on a datagram socket clears within a moment.
@@ -83,32 +116,80 @@ bool TUdpSocket::Wait_Readable(int timeout_ms) {
     return false;
   }
   int ev = net::Poll_Fd(fd_, POLLIN, timeout_ms);
-  if (ev < 0) last_error_ = errno;
+  last_error_ = ev < 0 ? errno : 0;
   return ev > 0;
 }
 
 bool TUdpSocket::Receive(TBytes& data, std::string& from_ip, uint16_t& from_port) {
+  TUdpArrival arrival;
+  if (!Receive(data, arrival)) return false;
+  from_ip = arrival.From_IP;
+  from_port = arrival.From_Port;
+  return true;
+}
+
+bool TUdpSocket::Receive(TBytes& data, TUdpArrival& arrival) {
   data.clear();
+  arrival = {};
   if (fd_ < 0) {
     last_error_ = EBADF;
     return false;
   }
   data.resize(kMaxDatagram);
   sockaddr_in sa{};
+  iovec iov{data.data(), data.size()};
+  alignas(cmsghdr) unsigned char control[CMSG_SPACE(sizeof(in_pktinfo)) + 64];
   for (;;) {
-    socklen_t len = sizeof sa;
-    ssize_t n = ::recvfrom(fd_, data.data(), data.size(), MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&sa), &len);
-    if (n >= 0) {
-      data.resize(static_cast<size_t>(n));
-      from_ip = net::Format_IPv4(ntohl(sa.sin_addr.s_addr));
-      from_port = ntohs(sa.sin_port);
-      return true;
+    msghdr msg{};
+    msg.msg_name = &sa;
+    msg.msg_namelen = sizeof sa;
+    msg.msg_iov = &iov;
+    msg.msg_iovlen = 1;
+    msg.msg_control = control;
+    msg.msg_controllen = sizeof control;
+    ssize_t n = ::recvmsg(fd_, &msg, MSG_DONTWAIT);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      last_error_ = errno;
+      data.clear();
+      return false;
     }
-    if (errno == EINTR) continue;
-    last_error_ = errno;
-    data.clear();
+    data.resize(static_cast<size_t>(n));
+    arrival.From_IP = net::Format_IPv4(ntohl(sa.sin_addr.s_addr));
+    arrival.From_Port = ntohs(sa.sin_port);
+    for (cmsghdr* c = CMSG_FIRSTHDR(&msg); c; c = CMSG_NXTHDR(&msg, c)) {
+      if (c->cmsg_level != IPPROTO_IP || c->cmsg_type != IP_PKTINFO) continue;
+      in_pktinfo info;
+      std::memcpy(&info, CMSG_DATA(c), sizeof info);
+      arrival.Interface_Index = info.ipi_ifindex;
+      arrival.Local_IP = net::Format_IPv4(ntohl(info.ipi_spec_dst.s_addr));
+      arrival.Destination_IP = net::Format_IPv4(ntohl(info.ipi_addr.s_addr));
+    }
+    return true;
+  }
+}
+
+bool TUdpSocket::Set_Receive_Buffer(int bytes) {
+  if (fd_ < 0) {
+    last_error_ = EBADF;
     return false;
   }
+  if (::setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes) != 0) {
+    last_error_ = errno;
+    return false;
+  }
+  return true;
+}
+
+int TUdpSocket::Interface_Index(const std::string& adapter_ip) {
+  uint32_t address = 0;
+  std::vector<net::TIPv4Interface> list;
+  int error = 0;
+  if (!net::Parse_IPv4(adapter_ip, address) || !net::List_IPv4_Interfaces(list, error)) return 0;
+  for (const auto& i : list)
+    // An alias label ("eth0:1") names its adapter before the colon.
+    if (i.address == address) return int(::if_nametoindex(i.name.substr(0, i.name.find(':')).c_str()));
+  return 0;
 }
 
 uint16_t TUdpSocket::Local_Port() const { return net::Local_Port(fd_); }

@@ -1,5 +1,6 @@
 // A UDP socket for the module conversation: bound to an address and port, unicast
-// and broadcast send, readability wait and receive of one datagram.
+// and broadcast send (also through a chosen adapter), readability wait and receive
+// of one datagram with the adapter it arrived on.
 #pragma once
 #include <atomic>
 #include <cstdint>
@@ -8,6 +9,15 @@
 #include "platform/bytes.h"
 
 namespace belora {
+
+// Where a datagram came from and where it arrived.
+struct TUdpArrival {
+  std::string From_IP;
+  uint16_t From_Port = 0;
+  int Interface_Index = 0;     // the arrival adapter; 0 when the system did not say
+  std::string Local_IP;        // that adapter's address
+  std::string Destination_IP;  // as the datagram was addressed: unicast or broadcast
+};
 
 // Failures come back as false; Last_Error() holds the errno value (EINVAL for an
 // address that is not dotted IPv4). One thread may receive while another sends.
@@ -24,9 +34,19 @@ class TUdpSocket {
   // Sending without Bind first opens an unbound socket (the system picks the port).
   bool Send_To(const std::string& ip, uint16_t port, const TBytes& data);
   bool Broadcast(uint16_t port, const TBytes& data, const std::string& broadcast_ip = "255.255.255.255");
+  // Sends out of the adapter that holds adapter_ip, with that address as source, so
+  // a socket bound to every address still chooses the adapter of a broadcast.
+  // "" lets routing choose. EADDRNOTAVAIL when no adapter holds the address.
+  bool Send_Via(const std::string& adapter_ip, const std::string& ip, uint16_t port, const TBytes& data);
+  // False on time-out with Last_Error() 0, or on an error.
   bool Wait_Readable(int timeout_ms);
   // One waiting datagram, without waiting; false when none is there.
   bool Receive(TBytes& data, std::string& from_ip, uint16_t& from_port);
+  bool Receive(TBytes& data, TUdpArrival& arrival);
+  // Room the system keeps for datagrams not yet read (many modules answer at once).
+  bool Set_Receive_Buffer(int bytes);
+  // The index of the adapter that holds this IPv4 address; 0 when none does.
+  static int Interface_Index(const std::string& adapter_ip);
   uint16_t Local_Port() const;
   void Close();
   bool Is_Open() const { return fd_ >= 0; }

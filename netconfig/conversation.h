@@ -1,0 +1,157 @@
+// The UDP conversation with the network modules: search passes over adapters and port
+// pairs, the listening periods, settings writes with their acknowledgement, and the
+// tool's other messages (factory settings, reset, time synchronisation, IP change).
+// Everything runs on the calling thread; every wait pumps the GUI through the hook.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "netconfig/device_list.h"
+#include "netconfig/receive_buffer.h"
+#include "platform/udp_socket.h"
+
+namespace belora::netconfig {
+
+// The tool binds and listens on Local and sends to Remote.
+struct TPortPair {
+  uint16_t Local = 67;
+  uint16_t Remote = 68;
+  bool operator==(const TPortPair&) const = default;
+};
+inline constexpr TPortPair kPorts67{67, 68};
+inline constexpr TPortPair kPorts5000{5000, 5001};
+
+enum class TUdpResult : uint8_t {
+  urOk,
+  urBindFailed,      // the local port could not be bound (privilege, in use, ...)
+  urBadAdapter,      // no adapter of this PC holds the address
+  urNoAdapter,       // a search over all adapters found none
+  urBadTarget,       // the target looks like an address but is not one
+  urSendFailed,      // the socket refused the datagram
+  urReceiveFailed,   // waiting for or reading datagrams failed
+  urNoAnswer,        // no datagram within the listening period
+  urNotAcknowledge,  // the first answer was no acknowledgement
+  urOtherModule,     // the acknowledgement names another module
+  urNotOK,           // the acknowledgement lacks "OK"
+};
+
+struct TUdpStatus {
+  TUdpResult Code = TUdpResult::urOk;
+  int Error = 0;        // errno of the socket layer, when it failed
+  uint16_t Port = 0;    // the port concerned
+  std::string Address;  // the adapter or target concerned
+  bool Ok() const { return Code == TUdpResult::urOk; }
+  // For the operator, naming the port or address and the reason.
+  std::string Text() const;
+};
+
+// Where messages to one module go.
+struct TModuleAddress {
+  std::string Bound_IP;   // the adapter to send through; "" = routing chooses
+  std::string Target_IP;  // "" = limited broadcast
+  TPortPair Ports;
+};
+// The adapter it was found through, its last known address when it was found by
+// address (else broadcast), and the pair it answered on.
+TModuleAddress Address_Of(const TDeviceInfo& Module);
+
+// One listening period on a socket: Baslama_Suresi ms at first; each datagram calls
+// OnReceive and keeps the period open at least Devam_Suresi ms longer (0 or less:
+// the first datagram ends it). With an adapter index, datagrams that arrived on
+// another adapter are not for this period.
+class TBroadcastReceive {
+ public:
+  using TBroadcastReceiveEvent = std::function<void(const TBytes& Buffer, const TUdpArrival& Arrival)>;
+  TBroadcastReceive(TUdpSocket& UDPClient, int Baslama_Suresi, int Devam_Suresi, int Interface_Index = 0);
+  TBroadcastReceiveEvent OnReceive;
+  // Returns when the period has run out; urNoAnswer when no datagram came.
+  TUdpStatus Execute();
+
+ private:
+  TUdpSocket& FUDPClient;
+  int FBaslama_Suresi, FDevam_Suresi, FInterface_Index;
+};
+
+struct TSearchOptions {
+  // Adapter addresses, one pass series each; empty = every adapter of the PC
+  // (loopback left out); {""} = one series bound to every address.
+  std::vector<std::string> Adapters;
+  std::vector<TPortPair> Port_Pairs = {kPorts67, kPorts5000};
+  std::string IP;            // search by address: unicast to it instead of broadcast
+  bool Add_Enabled = false;  // an answer from a listed module updates its entry
+  bool New_List = true;      // the list starts empty ("Ara")
+};
+
+struct TPassReport {
+  std::string Adapter;
+  TPortPair Ports;
+  TUdpStatus Status;
+};
+
+class TModuleConversation {
+ public:
+  TDeviceList& Devices() { return FDeviceList; }
+  TReceiveBuffer& Receive_Buffer() { return FStack; }
+  // The device password as key (Device_Password_Key); unscrambles packed replies
+  // and scrambles settings written to packed-record modules.
+  void Set_Device_Password(uint64_t Key) { FDevice_Password = Key; }
+  uint64_t Device_Password() const { return FDevice_Password; }
+  // Called for every record a search answer makes or updates.
+  std::function<void(TDeviceInfo&)> On_Device;
+
+  // Listening periods in ms.
+  int Search_First_Ms = 1000;
+  int Search_Next_Ms = 500;
+  int Acknowledge_Ms = 1000;
+  // Room for the answers of many modules arriving at once.
+  int Receive_Buffer_Bytes = 4 * 1024 * 1024;
+
+  // Empties the receive buffer (and the list when New_List) and runs one pass per
+  // adapter and port pair. Returns the first failed pass, or urNoAdapter; modules
+  // found by the other passes stay listed.
+  TUdpStatus Search(const TSearchOptions& Options, std::vector<TPassReport>* Passes = nullptr);
+  // "<GetConf></GetConf>" through one adapter ("" = any) to Target_IP or broadcast,
+  // then one listening period; the replies that arrive on that adapter are listed.
+  TUdpStatus Search_Pass(const std::string& Bound_IP, const std::string& Target_IP, TPortPair Ports,
+                         bool Add_Enabled);
+  // Writes the record's settings and waits for the acknowledgement naming its
+  // Device_MAC; on success the module is known at its new address (Device_IP_Id).
+  TUdpStatus Write_Settings(TDeviceInfo& Module, const TModuleAddress& To);
+  TUdpStatus Factory_Settings(const TDeviceInfo& Module, const TModuleAddress& To);
+  // Sent twice, about 1 ms apart.
+  TUdpStatus Reset_Module(const TDeviceInfo& Module, const TModuleAddress& To);
+  // Broadcasts; Adapter "" lets routing choose the adapter.
+  TUdpStatus Reset_All(const std::string& Adapter = "", TPortPair Ports = kPorts5000);
+  // Three times, each with the local time of that moment and a 100 ms pause after it.
+  TUdpStatus Time_Sync(const std::string& Adapter = "", TPortPair Ports = kPorts5000);
+  // Sets the address of every module: three times back to back, then 100 ms.
+  TUdpStatus Change_IP(const std::string& Typed_IP, const std::string& Adapter = "", TPortPair Ports = kPorts5000);
+
+  // Binds a fresh socket to every address on Local_Port and sends Data through the
+  // adapter Bound_IP to Target_IP (blanks removed; a text that is not "a.b.c.d"
+  // broadcasts to 255.255.255.255). The socket stays for a following wait.
+  TUdpStatus Send_Datagram(const std::string& Bound_IP, const std::string& Target_IP, uint16_t Local_Port,
+                           uint16_t Remote_Port, const TBytes& Data);
+  // The first datagram within Acknowledge_Ms on the socket of the last send.
+  TUdpStatus Wait_Acknowledge(const TBytes& Device_MAC);
+  // Appends a search answer and lists every record it completes.
+  void On_Search_Receive(const TBytes& Buffer);
+
+ private:
+  TUdpStatus Send(const TBytes& Data);
+  void Listed(TDeviceInfo* D);
+
+  TDeviceList FDeviceList;
+  TReceiveBuffer FStack;
+  uint64_t FDevice_Password = 0;
+  TUdpSocket UDP_Client;
+  // The exchange in progress: where it was sent from and to.
+  std::string FBoundIP, FIPNo;
+  int FInterface_Index = 0;
+  uint16_t FLocalPort = 0, FRemotePort = 0;
+  bool FEnableAdd = false;
+};
+
+}  // namespace belora::netconfig
