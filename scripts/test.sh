@@ -2,13 +2,14 @@
 # Installs what is missing, builds everything and runs every test:
 #   1. the full build (warnings are errors) and all tests;
 #   2. the core libraries again under AddressSanitizer + UndefinedBehaviorSanitizer;
-#   3. a short libFuzzer run over the frame reassembly;
+#   3. a short libFuzzer run over each reader of outside bytes (frames, both schedule file
+#      formats, INI files), BELORA_FUZZ_SECONDS each;
 #   4. the program in a real window under Xvfb (scripts/window_check.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 jobs=${BELORA_JOBS:-2}
-fuzz_seconds=${BELORA_FUZZ_SECONDS:-60}
+fuzz_seconds=${BELORA_FUZZ_SECONDS:-45}
 
 scripts/deps.sh
 
@@ -24,13 +25,19 @@ cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j "$jobs"
 
-echo "== fuzzing the frame stream for ${fuzz_seconds}s"
+fuzzers="frame schedule_file old_schedule_file ini"
+echo "== fuzzing ${fuzzers// /, } for ${fuzz_seconds}s each"
 CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBELORA_FUZZ=ON \
   -DBELORA_GUI=OFF -DBELORA_TESTS=OFF -DBELORA_BENCH=OFF >/dev/null
-cmake --build build-fuzz -j "$jobs" --target frame_fuzz
-mkdir -p build-fuzz/corpus
-cp -n fuzz/corpus/frame/* build-fuzz/corpus/ 2>/dev/null || true
-build-fuzz/fuzz/frame_fuzz -max_total_time="$fuzz_seconds" -print_final_stats=1 build-fuzz/corpus 2>&1 | tail -n 15
+# shellcheck disable=SC2046 # one target per word
+cmake --build build-fuzz -j "$jobs" --target $(printf '%s_fuzz ' $fuzzers)
+for name in $fuzzers; do
+  mkdir -p "build-fuzz/corpus/$name"
+  cp -n "fuzz/corpus/$name"/* "build-fuzz/corpus/$name/" 2>/dev/null || true
+  echo "-- ${name}_fuzz"
+  build-fuzz/fuzz/"${name}_fuzz" -max_total_time="$fuzz_seconds" -print_final_stats=1 "build-fuzz/corpus/$name" 2>&1 |
+    tail -n 15
+done
 
 echo "== the program in a real window (Xvfb)"
 scripts/window_check.sh
