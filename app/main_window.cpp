@@ -280,9 +280,26 @@ void TFormMain::Baglantiyi_Kapat() { Devices.ADeviceLib().Haberlesme().Network()
 
 std::string TFormMain::Cihazlar_Dosyasi() const { return Settings_Folder() + "Cihazlar.ini"; }
 
-void TFormMain::Cihazlari_Dosyadan_Yukle() { app::Cihazlari_Dosyadan_Yukle(Cihazlar_Dosyasi(), Devices.DeviceList()); }
+void TFormMain::Cihazlari_Dosyadan_Yukle() {
+  std::string neden;
+  FCihazlar_Okunamadi = !app::Cihazlari_Dosyadan_Yukle(Cihazlar_Dosyasi(), Devices.DeviceList(), &neden);
+  if (FCihazlar_Okunamadi)
+    Uyari(this, "Cihaz listesi okunamadı:\n" + Q(Cihazlar_Dosyasi()) + "\n" + Q(neden) +
+                    "\n\nDosya korunuyor; liste bu oturumda değiştirilemez.");
+}
 
-bool TFormMain::Dosyaya_Kaydet() { return app::Dosyaya_Kaydet(Cihazlar_Dosyasi(), Devices.DeviceList()); }
+bool TFormMain::Dosyaya_Kaydet() {
+  std::string neden;
+  if (app::Dosyaya_Kaydet(Cihazlar_Dosyasi(), Devices.DeviceList(), &neden)) return true;
+  Uyari(this, "Cihaz listesi kaydedilemedi:\n" + Q(Cihazlar_Dosyasi()) + "\n" + Q(neden));
+  return false;
+}
+
+bool TFormMain::Liste_Degisebilir() {
+  if (!FCihazlar_Okunamadi) return true;
+  Uyari(this, "Cihaz listesi dosyası okunamadığı için liste değiştirilemez:\n" + Q(Cihazlar_Dosyasi()));
+  return false;
+}
 
 void TFormMain::Cihazlari_Listeye_Yaz() {
   MainMenu_Device_List->Clear();
@@ -504,7 +521,7 @@ void TFormMain::Izgara_Tusu(int Key) {
 }
 
 void TFormMain::Cihaz_Ekle() {
-  if (FAktarimda) return;
+  if (FAktarimda || !Liste_Degisebilir()) return;
   const int onceki = MainMenu_Device_List->Selected();
   Baglantiyi_Kapat();
   TFormCihazBilgisi d(Devices.ADeviceLib(), this);

@@ -48,6 +48,8 @@ class TFormMain : public QMainWindow {
   // The tool bar and menus stay live during a transfer; nothing that touches the week, the
   // controller list or the channel may start until it ends.
   bool FAktarimda = false;
+  // "Cihazlar.ini" is there but could not be read: the list must not be saved over it.
+  bool FCihazlar_Okunamadi = false;
 
   // Controls.
   widgets::TCihazListesi* MainMenu_Device_List;
@@ -119,6 +121,8 @@ class TFormMain : public QMainWindow {
   void Izgara_Tusu(int Key);
   int Goster(QDialog& Dialog);
   void Baglantiyi_Kapat();
+  // False (after a warning) while the controller list file cannot be read.
+  bool Liste_Degisebilir();
   // Runs a device transfer inside the busy frame; W is the closing wait in ms.
   template <class F>
   void Aktarim(int W, F&& Is);

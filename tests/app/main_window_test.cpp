@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QtTest>
+#include <filesystem>
 #include <fstream>
 
 #include "app/core/controller_file.h"
@@ -471,6 +472,52 @@ class MainWindowTest : public QObject {
     Cihazlari_Dosyadan_Yukle(dir.File("Cihazlar.ini"), back);
     QCOMPARE(back.Count(), 1);
     QCOMPARE(back[0]->Device_Name, std::string("B"));
+  }
+
+  // A list that is there but cannot be read (here: a folder in its place) is reported once
+  // and never saved over: adding a controller is refused before the dialog opens.
+  void anUnreadableControllerListIsReportedOnceAndNeverReplaced() {
+    test::TSettingsDir dir;
+    const std::string ini = dir.File("Cihazlar.ini");
+    std::filesystem::create_directory(ini);
+    TMesajKaydedici mesajlar;
+    TFormMain w(nullptr);
+    int dialogs = 0;
+    w.Dialog_Goster = [&](QDialog&) { return ++dialogs, int(QDialog::Accepted); };
+    w.show();
+    QCOMPARE(mesajlar.Mesajlar.size(), 1);
+    QCOMPARE(mesajlar.Mesajlar[0].Tur, TMesajTuru::Uyari);
+    QVERIFY2(mesajlar.Mesajlar[0].Metin.startsWith("Cihaz listesi okunamadı:\n" + QString::fromStdString(ini)),
+             qPrintable(mesajlar.Mesajlar[0].Metin));
+    QCOMPARE(w.MainMenu_Device_List->Count(), 0);
+
+    mesajlar.Temizle();
+    w.Cihaz_Ekle();
+    QCOMPARE(dialogs, 0);
+    QCOMPARE(mesajlar.Metinler().size(), 1);
+    QVERIFY(mesajlar.Metinler()[0].contains("değiştirilemez"));
+    QCOMPARE(w.Devices.DeviceList().Count(), 0);
+    QVERIFY(std::filesystem::is_directory(ini));
+
+    w.hide();
+    w.show();
+    QCOMPARE(mesajlar.Metinler().size(), 1);
+  }
+
+  // A save the file refuses is not silent.
+  void aControllerListThatCannotBeSavedIsReported() {
+    test::TSettingsDir dir;
+    QVERIFY(Save_Controllers(dir, 5000, {"10.0.0.5", "10.0.0.6"}));
+    std::filesystem::permissions(dir.File("Cihazlar.ini"), std::filesystem::perms(0444));
+    TFormMain w(nullptr);
+    w.show();
+    TMesajKaydedici evet(true);
+    w.Cihaz_Sil();
+    QCOMPARE(evet.Metinler().size(), 2);
+    QVERIFY2(evet.Metinler()[1].startsWith("Cihaz listesi kaydedilemedi:"), qPrintable(evet.Metinler()[1]));
+    TCihaz_Listesi back;
+    QVERIFY(Cihazlari_Dosyadan_Yukle(dir.File("Cihazlar.ini"), back));
+    QCOMPARE(back.Count(), 2);
   }
 };
 
