@@ -46,8 +46,15 @@ TBytes Number(uint64_t value, uint8_t width) { return iBytes::Sayisal_Veri(int64
 bool TADeviceLib::Write_Ring_Chunk(const std::string& Source, uint32_t Port, uint32_t Device_Num,
                                    const TBytes& Chunk) {
   const bool sent = Send_Bytes(Source, Port, Device_Num, cmdWriteRings, Chunk, TimeOut(), true);
-  if (sent && ResponseCmd() == kReplyNoBellFunction) hooks::Show_Notice(kNoBellMessage);
-  return sent && (ResponseCmd() == 0 || ResponseCmd() == kReplyMoreExpected);
+  const bool from_device = sent && ResponseOrigin() == TSonuc_Kaynagi::Cihaz;
+  if (from_device && ResponseCmd() == kReplyNoBellFunction) hooks::Show_Notice(kNoBellMessage);
+  return from_device && (ResponseCmd() == 0 || ResponseCmd() == kReplyMoreExpected);
+}
+
+std::string TADeviceLib::Device_Code_Meaning(uint8_t Cmd, uint8_t Code) {
+  if (Cmd == cmdWriteRings && Code == kReplyNoBellFunction) return "cihazın zil çaldırma özelliği yok";
+  if (Cmd == cmdWriteRings && Code == kReplyMoreExpected) return "parça alındı, devamı bekleniyor";
+  return {};
 }
 
 bool TADeviceLib::Write_Rings(const std::string& Source, uint32_t Port, uint32_t Device_Num, uint8_t Day,
@@ -153,7 +160,7 @@ bool TADeviceLib::Read_Date(const std::string& Source, uint32_t Port, uint32_t D
   Date = 0;
   if (!Komut(Source, Port, Device_Num, cmdReadDate, {}, true)) return false;
   const TBytes r = ResponseData();
-  if (r.size() < 3) return false;
+  if (r.size() < 3) return Unusable_Reply();
   if (!iZaman::TryEncodeDate(2000 + r[2], r[1], r[0], Date))
     throw std::invalid_argument("Cihazdan geçersiz tarih geldi");
   return true;
@@ -167,7 +174,7 @@ bool TADeviceLib::Read_Time(const std::string& Source, uint32_t Port, uint32_t D
   Time = 0;
   if (!Komut(Source, Port, Device_Num, cmdReadTime, {}, true)) return false;
   const TBytes r = ResponseData();
-  if (r.size() < 3) return false;
+  if (r.size() < 3) return Unusable_Reply();
   if (!iZaman::TryEncodeTime(r[0], r[1], r[2], 0, Time)) throw std::invalid_argument("Cihazdan geçersiz saat geldi");
   return true;
 }
@@ -251,7 +258,7 @@ bool TADeviceLib::Read_Relay_Trigger_Times(const std::string& Source, uint32_t P
     return false;
   const TBytes r = ResponseData();
   const bool old_layout = version < kTriggerLayoutVersion;
-  if (r.size() != (old_layout ? 28u : 140u)) return false;
+  if (r.size() != (old_layout ? 28u : 140u)) return Unusable_Reply();
   for (int day = Monday; day <= Sunday; ++day) {
     if (old_layout) {
       const uint8_t* b = r.data() + 4 * day;

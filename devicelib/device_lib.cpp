@@ -138,8 +138,13 @@ bool TADeviceLib::Stop_Process(const std::string& Source, uint32_t Port, uint32_
 bool TADeviceLib::Komut(const std::string& Source, uint32_t Port, uint32_t Device_Num, uint8_t Cmd,
                         const TBytes& Veri, bool Okuma) {
   if (IsBusy()) return false;
-  return Send_Bytes(Source, Port, Device_Num, Cmd, Veri, TimeOut(), true) && ResponseCmd() == 0 &&
-         (!Okuma || ResponseSize() > 0);
+  if (!Send_Bytes(Source, Port, Device_Num, Cmd, Veri, TimeOut(), true) || ResponseCmd() != 0) return false;
+  return !Okuma || ResponseSize() > 0 || Unusable_Reply();
+}
+
+bool TADeviceLib::Unusable_Reply() {
+  FHaberlesme->Program_Sonucu(rcBadReply);
+  return false;
 }
 
 bool TADeviceLib::Device_Control(const std::string& Source, uint32_t Port, uint32_t Device_Num, int PingTimeOut) {
@@ -194,7 +199,7 @@ bool TADeviceLib::Read_Device_Info(const std::string& Source, uint32_t Port, uin
   info.FDevice_Num = Device_Num;
   if (!COM_Port_mu(Source)) info.FPort_No = Port;
   const TBytes data = ResponseData();
-  return TExtractDeviceInfo(data, info).Extract();
+  return TExtractDeviceInfo(data, info).Extract() || Unusable_Reply();
 }
 
 bool TADeviceLib::Text_Command(const std::string& Source, uint32_t Port, uint32_t Device_Num, uint8_t Cmd,

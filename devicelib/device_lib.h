@@ -37,6 +37,13 @@ class TADeviceLib {
   static TBytes LCD_Payload(int X, int Y, const TBytes& Mesaj, uint8_t Marker, uint8_t Clear, uint8_t MsgSecondsTime);
   bool Send_Cmd_OK(const std::string& Source, uint32_t Cihaz_No);
   uint8_t ResponseCmd() const { return FHaberlesme->Yanit_Komutu(); }
+  // Whether ResponseCmd is the device's reply code or one the program set itself.
+  TSonuc_Kaynagi ResponseOrigin() const { return FHaberlesme->Yanit_Kaynagi(); }
+  // The command whose result ResponseCmd is.
+  uint8_t ResponseFor() const { return FHaberlesme->Son_Komut(); }
+  // What a device's reply code means for the command it answers; empty when it means
+  // nothing beyond "refused".
+  static std::string Device_Code_Meaning(uint8_t Cmd, uint8_t Code);
   TBytes ResponseData() const { return FHaberlesme->Yanit_Verisi(); }
   uint32_t ResponseSize() const { return uint32_t(FHaberlesme->Yanit_Verisi().size()); }
   bool StopProcess(bool DoFree);
@@ -100,6 +107,8 @@ class TADeviceLib {
   bool Text_Command(const std::string& Source, uint32_t Port, uint32_t Device_Num, uint8_t Cmd, std::string& Out);
   bool Device_Version(const std::string& Source, uint32_t Port, uint32_t Device_Num, uint32_t& Version);
   bool Write_Ring_Chunk(const std::string& Source, uint32_t Port, uint32_t Device_Num, const TBytes& Chunk);
+  // A reply of code 0 whose payload the command cannot use: a failure of its own.
+  bool Unusable_Reply();
 
   std::atomic<bool> FThreadTerminated{true};
   // Shared so that a channel replaced by a stop stays alive until the exchange

@@ -1,5 +1,6 @@
 #include "platform/hooks.h"
 
+#include <atomic>
 #include <cstdio>
 #include <mutex>
 
@@ -7,6 +8,7 @@ namespace belora::hooks {
 namespace {
 std::mutex g_lock;
 std::function<void()> g_pump;
+std::atomic<bool> g_has_pump{false};
 std::function<void(const std::function<void()>&)> g_dispatcher;
 std::function<void(const std::string&)> g_notice;
 std::function<void(TPeriodicSource*, std::exception_ptr)> g_unhandled;
@@ -19,13 +21,18 @@ T snapshot(const T& hook) {
 }  // namespace
 
 void Process_Messages() {
+  // Every round of every wait comes here; headless it costs no lock.
+  if (!g_has_pump) return;
   if (auto pump = snapshot(g_pump)) pump();
 }
 
 void Set_Message_Pump(std::function<void()> pump) {
   std::lock_guard<std::mutex> guard(g_lock);
   g_pump = std::move(pump);
+  g_has_pump = bool(g_pump);
 }
+
+bool Has_Message_Pump() { return g_has_pump; }
 
 void Run_On_Gui_Thread(const std::function<void()>& fn) {
   if (auto dispatch = snapshot(g_dispatcher))

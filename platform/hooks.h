@@ -10,6 +10,8 @@ namespace belora::hooks {
 // Lets the GUI process pending messages; a no-op until the GUI installs its pump.
 void Process_Messages();
 void Set_Message_Pump(std::function<void()> pump);
+// Whether a pump is installed: without one a wait may block for all of its time.
+bool Has_Message_Pump();
 
 // Runs fn on the GUI thread and returns when it has run. Headless default: runs inline.
 void Run_On_Gui_Thread(const std::function<void()>& fn);

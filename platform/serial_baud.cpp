@@ -7,6 +7,9 @@
 #include <sys/sysmacros.h>
 
 #include <cerrno>
+#include <cstring>
+
+#include "platform/serial_port.h"
 
 namespace belora {
 namespace {
@@ -64,6 +67,24 @@ int Serial_Baud(int fd) {
     if (r.code == code) return r.baud;
   }
   return 0;
+}
+
+bool Get_Line_Settings(int fd, TLine_Settings& settings) {
+  static_assert(sizeof(termios2) <= sizeof settings.raw);
+  struct termios2 tio {};
+  settings.valid = ::ioctl(fd, TCGETS2, &tio) == 0;
+  if (settings.valid) std::memcpy(settings.raw, &tio, sizeof tio);
+  return settings.valid;
+}
+
+bool Set_Line_Settings(int fd, const TLine_Settings& settings) {
+  if (!settings.valid) {
+    errno = EINVAL;
+    return false;
+  }
+  struct termios2 tio {};
+  std::memcpy(&tio, settings.raw, sizeof tio);
+  return ::ioctl(fd, TCSETS2, &tio) == 0;
 }
 
 }  // namespace belora

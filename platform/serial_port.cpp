@@ -6,17 +6,39 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
+#include "platform/clock.h"
 #include "platform/net_interfaces.h"
+#include "platform/wake_event.h"
 
 namespace belora {
 
 TSerialPort::~TSerialPort() { Close(); }
 
 void TSerialPort::Close() {
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ < 0) return;
+  if (found_.valid) {
+    // Bytes still queued would otherwise go out at the restored rate, garbled.
+    Let_Output_Leave();
+    Set_Line_Settings(fd_, found_);
+  }
+  ::close(fd_);
   fd_ = -1;
+  found_.valid = false;
+}
+
+void TSerialPort::Let_Output_Leave() {
+  int queued = 0;
+  if (::ioctl(fd_, TIOCOUTQ, &queued) != 0 || queued <= 0 || baud_ <= 0) return;
+  // Ten bits a byte, twice over for a slow driver; a peer that never reads gets no longer.
+  const int64_t needed_ms = int64_t(queued) * 10 * 1000 * 2 / baud_ + 20;
+  const int64_t deadline = clock::Monotonic_Ms() + needed_ms;
+  while (queued > 0 && clock::Monotonic_Ms() < deadline) {
+    clock::Sleep_Ms(int(std::clamp<int64_t>(int64_t(queued) * 10 * 1000 / baud_, 1, 20)));
+    if (::ioctl(fd_, TIOCOUTQ, &queued) != 0) return;
+  }
 }
 
 bool TSerialPort::Open(const std::string& device_name, int baud) {
@@ -28,7 +50,8 @@ bool TSerialPort::Open(const std::string& device_name, int baud) {
     return false;
   }
   termios tio{};
-  if (::tcgetattr(fd, &tio) != 0) {
+  TLine_Settings found;
+  if (::tcgetattr(fd, &tio) != 0 || !Get_Line_Settings(fd, found)) {
     last_error_ = errno;
     ::close(fd);
     return false;
@@ -43,10 +66,13 @@ bool TSerialPort::Open(const std::string& device_name, int baud) {
   // The rate goes last: the termios call above would overwrite it.
   if (::tcsetattr(fd, TCSANOW, &tio) != 0 || !Set_Serial_Baud(fd, baud)) {
     last_error_ = errno;
+    Set_Line_Settings(fd, found);
     ::close(fd);
     return false;
   }
   fd_ = fd;
+  baud_ = baud;
+  found_ = found;
   last_error_ = 0;
   return true;
 }
@@ -56,7 +82,10 @@ bool TSerialPort::Set_Baud(int baud) {
     last_error_ = EBADF;
     return false;
   }
-  if (Set_Serial_Baud(fd_, baud)) return true;
+  if (Set_Serial_Baud(fd_, baud)) {
+    baud_ = baud;
+    return true;
+  }
   last_error_ = errno;
   return false;
 }
@@ -69,12 +98,12 @@ bool TSerialPort::Clear_Buffers() {
 
 size_t TSerialPort::Available() const { return net::Bytes_Waiting(fd_); }
 
-bool TSerialPort::Wait_Readable(int timeout_ms) {
+bool TSerialPort::Wait_Readable(int timeout_ms, int wake_fd) {
   if (fd_ < 0) {
     last_error_ = EBADF;
     return false;
   }
-  int ev = net::Poll_Fd(fd_, POLLIN, timeout_ms);
+  int ev = Poll_With_Wake(fd_, POLLIN, wake_fd, timeout_ms);
   if (ev < 0) {
     last_error_ = errno;
     return false;
@@ -90,11 +119,11 @@ TBytes TSerialPort::Read(size_t max) {
     last_error_ = EBADF;
     return out;
   }
-  out.resize(max);
+  uint8_t chunk[4096];
   for (;;) {
-    ssize_t n = ::read(fd_, out.data(), out.size());
+    ssize_t n = ::read(fd_, chunk, std::min(max, sizeof chunk));
     if (n > 0) {
-      out.resize(static_cast<size_t>(n));
+      out.assign(chunk, chunk + n);
       return out;
     }
     if (n < 0 && errno == EINTR) continue;

@@ -15,12 +15,14 @@
 #include "platform/clock.h"
 #include "platform/hooks.h"
 #include "platform/net_interfaces.h"
+#include "platform/wake_event.h"
 
 namespace belora {
 namespace {
 
 constexpr int64_t kConnect_Slice_Ms = 5;
-
+// Reads go through the stack, so no buffer is cleared or allocated for them.
+constexpr size_t kRead_Chunk = 16384;
 
 // Dotted addresses never go to the resolver, so their parts stay decimal.
 bool Resolve(const std::string& host, std::vector<uint32_t>& out) {
@@ -144,10 +146,11 @@ bool TTcpSocket::Connect_To(uint32_t address, uint16_t port, int64_t deadline_ms
 }
 
 bool TTcpSocket::Connected() {
+  input_seen_ = false;
   if (fd_ < 0 || peer_closed_) return false;
   uint8_t byte;
   ssize_t n = ::recv(fd_, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
-  if (n > 0) return true;
+  if (n > 0) return input_seen_ = true;
   if (n == 0) {
     peer_closed_ = true;
     return false;
@@ -186,39 +189,49 @@ size_t TTcpSocket::Write_All(const uint8_t* data, size_t size, int stall_timeout
 
 size_t TTcpSocket::Available() const { return net::Bytes_Waiting(fd_); }
 
-bool TTcpSocket::Wait_Readable(int timeout_ms) {
+bool TTcpSocket::Wait_Readable(int timeout_ms, int wake_fd) {
   if (fd_ < 0) {
     last_error_ = EBADF;
     return false;
   }
-  int ev = net::Poll_Fd(fd_, POLLIN, timeout_ms);
+  int ev = Poll_With_Wake(fd_, POLLIN, wake_fd, timeout_ms);
   if (ev < 0) last_error_ = errno;
   return ev > 0;
 }
 
 TBytes TTcpSocket::Read(size_t max) {
   TBytes out;
+  Read_Append(out, max);
+  return out;
+}
+
+size_t TTcpSocket::Read_Append(TBytes& out, size_t max) {
   if (fd_ < 0) {
     last_error_ = EBADF;
-    return out;
+    return 0;
   }
-  out.resize(max);
-  for (;;) {
-    ssize_t n = ::recv(fd_, out.data(), out.size(), MSG_DONTWAIT);
+  uint8_t chunk[kRead_Chunk];
+  size_t total = 0;
+  while (total < max) {
+    const size_t want = std::min(max - total, sizeof chunk);
+    ssize_t n = ::recv(fd_, chunk, want, MSG_DONTWAIT);
     if (n > 0) {
-      out.resize(static_cast<size_t>(n));
-      return out;
+      out.insert(out.end(), chunk, chunk + n);
+      total += size_t(n);
+      if (size_t(n) < want) break;  // nothing more is there
+      continue;
     }
     if (n < 0 && errno == EINTR) continue;
-    if (n == 0 && max > 0) {
+    if (total > 0) break;  // a close or error shows on the next read
+    if (n == 0) {
       peer_closed_ = true;
-    } else if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
+    } else if (errno != EAGAIN && errno != EWOULDBLOCK) {
       last_error_ = errno;
       if (Is_Disconnect_Error(last_error_)) peer_closed_ = true;
     }
-    out.clear();
-    return out;
+    break;
   }
+  return total;
 }
 
 uint16_t TTcpSocket::Local_Port() const { return net::Local_Port(fd_); }

@@ -32,6 +32,8 @@ class TTcpSocket {
 
   // Socket open and the peer not known to have closed; looks at the socket.
   bool Connected();
+  // Whether that look found bytes waiting to be read.
+  bool Input_Seen() const { return input_seen_; }
   bool Is_Open() const { return fd_ >= 0; }
   bool Peer_Closed() const { return peer_closed_; }
 
@@ -44,10 +46,13 @@ class TTcpSocket {
 
   size_t Available() const;
   // True when a Read has something to say: data, or the peer's close or an error.
-  bool Wait_Readable(int timeout_ms);
+  // A signal of wake_fd (a TWake_Event's descriptor) ends the wait early with false.
+  bool Wait_Readable(int timeout_ms, int wake_fd = -1);
   // Whatever has arrived, up to max bytes, without waiting. Empty with
   // Peer_Closed() set when the peer has closed.
   TBytes Read(size_t max = 65536);
+  // Appends what has arrived (up to max bytes) to out without waiting; the count appended.
+  size_t Read_Append(TBytes& out, size_t max = SIZE_MAX);
 
   uint16_t Local_Port() const;
   std::string Peer_Address() const;
@@ -62,6 +67,7 @@ class TTcpSocket {
 
   int fd_ = -1;
   std::atomic<bool> peer_closed_{false};
+  bool input_seen_ = false;
   std::atomic<int> last_error_{0};
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <string_view>
 
 #include "platform/hooks.h"
 
@@ -10,9 +11,26 @@ namespace {
 
 std::atomic<int> g_Komut_Zaman_Asimi{5000};
 
-// Each round of a reply wait blocks on the medium this long at most: short enough for a
-// responsive GUI and a prompt end, long enough not to spin.
+// With a GUI pump, each round of a reply wait blocks on the medium this long at most:
+// short enough for a responsive GUI, long enough not to spin. Headless, a round blocks
+// until the reply, the time-out or a stop request.
 constexpr int kPollMs = 5;
+
+// Every byte restarts the idle time-out, so the whole reply also has a bound: this many
+// time-outs for pauses, plus what the announced length needs on the medium.
+constexpr int64_t kPause_Budget = 4;
+
+int64_t Toplam_Sure(const TTransport& Medium, int Azami_Yanit_Zamani, uint32_t Uzunluk) {
+  return kPause_Budget * Azami_Yanit_Zamani + Medium.Transfer_Ms(Uzunluk);
+}
+
+// The length the stream's header announces, when it begins with one that can be real.
+uint32_t Beklenen_Uzunluk(const TOrvMemoryStream& Akis) {
+  const TBytes& b = Akis.Bytes();
+  if (b.size() < 6 || b[0] != (kStartCode >> 8) || b[1] != (kStartCode & 0xFF)) return kFrameOverhead;
+  const uint32_t n = TAkis::Gelecek_Miktar(Akis);
+  return Olasi_Uzunluk(n) ? n : uint32_t(kFrameOverhead);
+}
 
 // Clears a flag whatever way the scope is left.
 struct Flag_Guard {
@@ -33,15 +51,28 @@ TAHaberlesme::TAHaberlesme() : FComPort(std::make_unique<TComPort>()), FNetwork(
 TAHaberlesme::~TAHaberlesme() = default;
 
 bool TAHaberlesme::COM_Port_mu(const std::string& Kaynak) {
-  if (Kaynak.rfind("/dev/", 0) == 0) return true;
-  std::string upper = Kaynak;
-  std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return char(std::toupper(c)); });
-  return upper.find("COM") != std::string::npos && Kaynak.find('.') == std::string::npos;
+  if (Kaynak.starts_with("/dev/")) return true;
+  std::string_view name = Kaynak;
+  if (name.starts_with("\\\\.\\")) name.remove_prefix(4);
+  if (name.size() < 4) return false;
+  for (size_t i = 0; i < 3; ++i)
+    if (std::toupper(static_cast<unsigned char>(name[i])) != "COM"[i]) return false;
+  return std::all_of(name.begin() + 3, name.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
 }
 
-void TAHaberlesme::Gonderilemedi() {
-  FYanit_Verisi.clear();
-  FYanit_Komutu = rcSendFailed;
+void TAHaberlesme::Gonderilemedi() { Program_Sonucu(rcSendFailed); }
+
+TAHaberlesme::TOnceki_Sonuc TAHaberlesme::Sonucu_Sifirla() {
+  TOnceki_Sonuc onceki{FYanit_Komutu, FYanit_Kaynagi, std::move(FYanit_Verisi)};
+  // Whatever way this exchange fails, it does not report the previous one's result.
+  Program_Sonucu(rcNoReply);
+  return onceki;
+}
+
+void TAHaberlesme::Sonucu_Geri_Koy(TOnceki_Sonuc&& Onceki) {
+  FYanit_Komutu = Onceki.Kod;
+  FYanit_Kaynagi = Onceki.Kaynak;
+  FYanit_Verisi = std::move(Onceki.Veri);
 }
 
 bool TAHaberlesme::Gonder(const std::string& Source, int Port, int64_t Device_Num, int Cmd, const TBytes& Veri,
@@ -58,6 +89,7 @@ bool TAHaberlesme::Gonder_For_Stop_Process(const std::string& Source, int Port, 
 bool TAHaberlesme::Gonder_Komut(const std::string& Source, int Port, int64_t Device_Num, int Cmd, const TBytes& Veri,
                                 int Azami_Yanit_Zamani, bool Yanit_Verisini_Ayir, TBekleme Kind) {
   Flag_Guard busy(Mesgul);
+  FSon_Komut = uint8_t(Cmd);
   try {
     TBytes paket;
     Paket_Hazirla(paket, Device_Num, Cmd, Veri);
@@ -90,21 +122,25 @@ bool TAHaberlesme::Gonder_Network_For_Stop_Process(const std::string& Source, in
 
 bool TAHaberlesme::Network_Exchange(const std::string& Source, int Port, const TBytes& Paket,
                                     int Azami_Yanit_Zamani, bool Yanit_Verisini_Ayir, TBekleme Kind) {
+  TOnceki_Sonuc onceki = Sonucu_Sifirla();
   try {
-    // Whatever already waits is a late or unasked-for reply to an earlier command, never ours.
-    FNetwork->Receive_Count();
-    FNetwork->Clear();
     const int connect_timeout = Komut_Zaman_Asimi();
     bool stopped = false;
     auto round = [&]() -> bool {
       stopped = false;
       FYanit.Clear();
-      const bool up = FNetwork->Connect(false, Source, Port, connect_timeout, false, "", 0) && FNetwork->Connected();
+      // Connect's look at a reused connection also tells whether stale bytes wait.
+      const bool up = FNetwork->Connect(false, Source, Port, connect_timeout, false, "", 0);
+      // Whatever already waits is a late or unasked-for reply to an earlier command, never ours.
+      FNetwork->Drop_Stale_Input();
       if (!up || FNetwork->Write_Frame(Paket) < Paket.size()) {
         Gonderilemedi();
         return false;
       }
-      if (Azami_Yanit_Zamani == 0) return true;
+      if (Azami_Yanit_Zamani == 0) {
+        Sonucu_Geri_Koy(std::move(onceki));
+        return true;
+      }
       TTiming timing;
       const bool got = Yanit_Bekle(*FNetwork, FYanit, Azami_Yanit_Zamani, Kind, stopped, timing);
       Yanit_Islemleri(timing, Yanit_Verisini_Ayir);
@@ -127,6 +163,7 @@ bool TAHaberlesme::Network_Exchange(const std::string& Source, int Port, const T
 
 bool TAHaberlesme::Comport_Exchange(const std::string& Source, int Baudrate, const TBytes& Paket,
                                     int Azami_Yanit_Zamani, bool Yanit_Verisini_Ayir, TBekleme Kind) {
+  TOnceki_Sonuc onceki = Sonucu_Sifirla();
   bool ok = false, stopped = false;
   try {
     FYanit.Clear();
@@ -134,6 +171,7 @@ bool TAHaberlesme::Comport_Exchange(const std::string& Source, int Baudrate, con
     if (!opened || FComPort->Write_Frame(Paket) < Paket.size()) {
       Gonderilemedi();
     } else if (Azami_Yanit_Zamani == 0) {
+      Sonucu_Geri_Koy(std::move(onceki));
       ok = true;
     } else {
       TTiming timing;
@@ -151,25 +189,44 @@ bool TAHaberlesme::Comport_Exchange(const std::string& Source, int Baudrate, con
 bool TAHaberlesme::Yanit_Bekle(TTransport& Medium, TOrvMemoryStream& Into, int Azami_Yanit_Zamani, TBekleme Kind,
                                bool& Stopped, TTiming& Zamanlama) {
   const bool stop_ack = Kind == TBekleme::Stop_Ack;
+  const bool pumped = hooks::Has_Message_Pump();
   iZaman::TimingInit(Zamanlama, Azami_Yanit_Zamani);
+  const int64_t started = Zamanlama.StartTime;
+  int64_t bound = started + Toplam_Sure(Medium, Azami_Yanit_Zamani, kFrameOverhead);
   // The stop-acknowledge wait raises Dur so that an interrupted wait further up this
   // thread ends when control returns to it; it does not watch Dur itself.
   Dur = stop_ack;
-  bool result = false, flooded = false;
+  const int wake_fd = stop_ack ? -1 : Dur.Wake_Fd();
+  bool result = false, flooded = false, bounded = false;
   while (!iZaman::Timing(Zamanlama) && (stop_ack || !Dur)) {
+    if (Zamanlama.NowTime >= bound) {
+      bounded = true;
+      break;
+    }
     Dongu_Icinde = true;
-    hooks::Process_Messages();
-    Medium.Wait_Data(kPollMs);
+    int64_t slice = std::min(Zamanlama.EndTime, bound) - Zamanlama.NowTime;
+    if (pumped) {
+      hooks::Process_Messages();
+      slice = std::min<int64_t>(slice, kPollMs);
+    }
+    Medium.Wait_Data(int(slice), wake_fd);
+    const int64_t before = Into.Size();
     if (Medium.Take(Into) > 0) {
       iZaman::Timing(Zamanlama, Azami_Yanit_Zamani);  // the time-out counts from the last byte
+      // Only the new bytes (and a text cut by the previous read) are searched.
+      if (stop_ack && Into.Pos(kStopText, std::max<int64_t>(0, before - int64_t(sizeof kStopText))) >= 0) {
+        result = true;
+        break;
+      }
       if (stop_ack && Medium.Drops_Noise()) TAkis::En_Bastaki_Gecersiz_Baytlari_Sil(Into);
+      TAkis::Gecersiz_Basligi_At(Into);
+      bound = started + Toplam_Sure(Medium, Azami_Yanit_Zamani, Beklenen_Uzunluk(Into));
     }
-    if (TAkis::Tum_Veriler_Geldi(Into) || (stop_ack && Into.Pos(kStopText) >= 0)) {
+    if (TAkis::Tum_Veriler_Geldi(Into)) {
       result = true;
       break;
     }
-    // A peer that keeps sending without ever completing a frame would hold the wait
-    // open forever, since every byte restarts the idle time-out.
+    // A peer that keeps sending without ever completing a frame fills memory.
     if (Into.Size() > int64_t(kMaxFrameLength)) {
       flooded = true;
       break;
@@ -178,6 +235,8 @@ bool TAHaberlesme::Yanit_Bekle(TTransport& Medium, TOrvMemoryStream& Into, int A
     // retry send the request again on a fresh connection.
     if (!Medium.Link_Up()) break;
   }
+  // Past the bound the reply is as late as after a time-out, and is reported so.
+  if (bounded) Zamanlama.Completed = true;
   // A flood ends the exchange like a time-out: trying again would only bring more of it.
   Stopped = Zamanlama.Completed || flooded || (!stop_ack && Dur);
   Dongu_Icinde = false;
@@ -205,15 +264,11 @@ bool TAHaberlesme::Cmd_Tamam_Gonder(const std::string& Source, int64_t Terminal_
   try {
     TBytes paket;
     Paket_Hazirla(paket, Terminal_No, 0, {});
-    TTransport* medium = nullptr;
-    if (COM_Port_mu(Source)) {
-      if (!FComPort->Is_Open()) return false;
-      medium = FComPort.get();
-    } else {
-      if (!FNetwork->Connected()) return false;
-      medium = FNetwork.get();
-    }
-    if (medium->Write_Frame(paket) < paket.size()) {
+    const bool serial = COM_Port_mu(Source);
+    TTransport& medium = serial ? static_cast<TTransport&>(*FComPort) : *FNetwork;
+    const bool open = serial ? FComPort->Is_Open() : FNetwork->Connected();
+    // Not sent is a result of its own, not the previous exchange's.
+    if (!open || medium.Write_Frame(paket) < paket.size()) {
       Gonderilemedi();
       return false;
     }

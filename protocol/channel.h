@@ -5,11 +5,32 @@
 #include <memory>
 #include <string>
 
+#include "platform/wake_event.h"
 #include "protocol/comport.h"
 #include "protocol/frame.h"
 #include "protocol/tcp_client.h"
 
 namespace belora {
+
+// The stop request of a channel. Raising it also wakes a wait that is blocked on the
+// medium, so a stop from another thread is seen at once.
+class TDur_Istegi {
+ public:
+  TDur_Istegi& operator=(bool Value) {
+    FValue = Value;
+    if (Value)
+      FWake.Signal();
+    else
+      FWake.Clear();
+    return *this;
+  }
+  operator bool() const { return FValue; }
+  int Wake_Fd() const { return FWake.Fd(); }
+
+ private:
+  std::atomic<bool> FValue{false};
+  TWake_Event FWake;
+};
 
 // The command time-out in ms: reply time-out of every command and connect time-out of
 // every channel. Written by the GUI thread, read by every worker.
@@ -23,7 +44,8 @@ class TAHaberlesme : public TKomutCercevesi {
   TAHaberlesme(const TAHaberlesme&) = delete;
   TAHaberlesme& operator=(const TAHaberlesme&) = delete;
 
-  // A Windows port name ("COM3", no dot) or a device path ("/dev/ttyUSB0") is a serial line.
+  // "COM" and digits in any case, also as "\\.\COM12", or a device path ("/dev/ttyUSB0")
+  // is a serial line; anything else (a host such as "telecom-zil") goes over TCP.
   static bool COM_Port_mu(const std::string& Kaynak);
   static int To_Baudrate(int Baud) { return TComPort::To_Baudrate(Baud); }
 
@@ -46,11 +68,14 @@ class TAHaberlesme : public TKomutCercevesi {
   bool Set_Port(const std::string& Port_Name, int Baud) { return FComPort->Set_Port(Port_Name, Baud); }
   bool Com_Port_Ac();
 
+  // The command of the last exchange, to read its result code against.
+  uint8_t Son_Komut() const { return FSon_Komut; }
+
   TMyTCPClient& Network() { return *FNetwork; }
   TComPort& ComPort() { return *FComPort; }
 
   // Stop request, "a wait is running" and "an exchange is running".
-  std::atomic<bool> Dur{false};
+  TDur_Istegi Dur;
   std::atomic<bool> Dongu_Icinde{false};
   std::atomic<bool> Mesgul{false};
 
@@ -70,8 +95,18 @@ class TAHaberlesme : public TKomutCercevesi {
                    bool& Stopped, TTiming& Zamanlama);
   void Gonderilemedi();
 
+  // The reply state an exchange starts from; a send that awaits no reply puts it back.
+  struct TOnceki_Sonuc {
+    uint8_t Kod;
+    TSonuc_Kaynagi Kaynak;
+    TBytes Veri;
+  };
+  TOnceki_Sonuc Sonucu_Sifirla();
+  void Sonucu_Geri_Koy(TOnceki_Sonuc&& Onceki);
+
   std::unique_ptr<TComPort> FComPort;
   std::unique_ptr<TMyTCPClient> FNetwork;
+  uint8_t FSon_Komut = 0;
 };
 
 }  // namespace belora

@@ -18,7 +18,9 @@ int TComPort::From_Baudrate_Index(int Index) {
 }
 
 std::string TComPort::Device_Path(const std::string& Port_Name) {
-  return Port_Name.find('/') == std::string::npos ? "/dev/" + Port_Name : Port_Name;
+  if (Port_Name.find('/') != std::string::npos) return Port_Name;
+  const std::string windows_prefix = "\\\\.\\";
+  return "/dev/" + (Port_Name.starts_with(windows_prefix) ? Port_Name.substr(windows_prefix.size()) : Port_Name);
 }
 
 bool TComPort::Set_Port(const std::string& Port_Name, int Baud) {
@@ -36,13 +38,14 @@ bool TComPort::Open() {
 size_t TComPort::Write_Frame(const TBytes& Frame) { return FPort.Is_Open() ? FPort.Write(Frame) : 0; }
 
 size_t TComPort::Take(TOrvMemoryStream& Into) {
+  constexpr size_t kChunk = 4096;
   size_t total = 0;
-  // Read until nothing is left; an empty read is also how a hang-up shows.
+  // A short read took all there was; an empty one is also how a hang-up shows.
   while (FPort.Is_Open()) {
-    const TBytes got = FPort.Read();
-    if (got.empty()) break;
+    const TBytes got = FPort.Read(kChunk);
     Into.Append(got);
     total += got.size();
+    if (got.size() < kChunk) break;
   }
   return total;
 }

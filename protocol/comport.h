@@ -12,8 +12,10 @@ class TComPort : public TTransport {
   // The 15 rates of the controllers' table; anything else is 115200.
   static int To_Baudrate(int Baud);         // rate -> index 0..14
   static int From_Baudrate_Index(int Index);  // index -> rate
+  static bool Supported_Rate(int Baud) { return From_Baudrate_Index(To_Baudrate(Baud)) == Baud; }
 
-  // Linux names are used as given; a bare name such as "ttyUSB0" or "COM3" is looked up under /dev/.
+  // Linux names are used as given; a bare name such as "ttyUSB0" or "COM3" (also written
+  // "\\.\COM3") is looked up under /dev/.
   static std::string Device_Path(const std::string& Port_Name);
 
   bool Set_Port(const std::string& Port_Name, int Baud);
@@ -28,9 +30,10 @@ class TComPort : public TTransport {
   int Last_Error() const { return FPort.Last_Error(); }
 
   size_t Write_Frame(const TBytes& Frame) override;
-  void Wait_Data(int Timeout_Ms) override { FPort.Wait_Readable(Timeout_Ms); }
+  void Wait_Data(int Timeout_Ms, int Wake_Fd) override { FPort.Wait_Readable(Timeout_Ms, Wake_Fd); }
   size_t Take(TOrvMemoryStream& Into) override;
   bool Link_Up() override { return FPort.Is_Open() && !FPort.Peer_Gone(); }
+  int64_t Transfer_Ms(uint64_t Bytes) const override { return Line_Transfer_Ms(Bytes, Baud()); }
 
  private:
   TSerialPort FPort;

@@ -1,11 +1,18 @@
 #include "protocol/frame.h"
 
+#include <cstring>
+
 #include "support/ibytes.h"
 
 namespace belora {
 namespace {
 // Always zero on the wire; no part of the program changes it.
 constexpr int64_t kReservedWord = 0;
+constexpr uint8_t kStartHigh = kStartCode >> 8, kStartLow = kStartCode & 0xFF;
+
+uint32_t Length_At(const TBytes& b, size_t p) {
+  return uint32_t(b[p + 2]) << 24 | uint32_t(b[p + 3]) << 16 | uint32_t(b[p + 4]) << 8 | uint32_t(b[p + 5]);
+}
 }  // namespace
 
 TBytes Frame_Payload(const TBytes& Frame) {
@@ -35,9 +42,14 @@ bool TKomutCercevesi::Checksum_Dogru(const TBytes& B) {
   return Checksum_Hesapla(B, int64_t(B.size()) - 1) == B.back();
 }
 
-void TKomutCercevesi::Yanit_Islemleri(const TTiming& Zamanlama, bool Yanit_Verisini_Ayir) {
+void TKomutCercevesi::Program_Sonucu(uint8_t Kod) {
   FYanit_Verisi.clear();
-  FYanit_Komutu = Zamanlama.Completed ? rcTimeout : rcNoReply;
+  FYanit_Komutu = Kod;
+  FYanit_Kaynagi = TSonuc_Kaynagi::Program;
+}
+
+void TKomutCercevesi::Yanit_Islemleri(const TTiming& Zamanlama, bool Yanit_Verisini_Ayir) {
+  Program_Sonucu(Zamanlama.Completed ? rcTimeout : rcNoReply);
   const TBytes& b = FYanit.Bytes();
   if (b.size() < kFrameOverhead) return;
   if (!Checksum_Dogru()) {
@@ -45,6 +57,7 @@ void TKomutCercevesi::Yanit_Islemleri(const TTiming& Zamanlama, bool Yanit_Veris
     return;
   }
   FYanit_Komutu = b[10];
+  FYanit_Kaynagi = TSonuc_Kaynagi::Cihaz;
   if (Yanit_Verisini_Ayir) FYanit_Verisi = Frame_Payload(b);
 }
 
@@ -78,29 +91,52 @@ bool TAkis::Tum_Veriler_Geldi(const TOrvMemoryStream& Akis) {
   return n != 0 && uint64_t(Akis.Size()) >= n;
 }
 
-void Cerceveleri_Ayikla(TOrvMemoryStream& Akis, const std::function<void(const TCerceve&)>& Tuketici) {
-  for (;;) {
-    if (Akis.Size() > 1) TAkis::En_Bastaki_Gecersiz_Baytlari_Sil(Akis);
-    if (Akis.Size() <= 11) return;
-    const uint32_t length = TAkis::Gelecek_Miktar(Akis);
-    if (length == 0) {
-      Akis.Clear();
-      return;
-    }
-    if (length < kFrameOverhead || length > kMaxFrameLength) {
-      // Not a frame header after all: skip this start code and look for the next one.
-      TAkis::Kalan_Veri_Ayarla(Akis, 1);
+size_t TAkis::Sonraki_Cerceve_Basi(const TBytes& B, size_t Poz) {
+  const size_t size = B.size();
+  while (Poz < size) {
+    const void* hit = std::memchr(B.data() + Poz, kStartHigh, size - Poz);
+    if (!hit) return size;
+    const size_t p = size_t(static_cast<const uint8_t*>(hit) - B.data());
+    if (p + 1 == size) return p;  // the rest of the start code may still come
+    if (B[p + 1] != kStartLow) {
+      Poz = p + 1;
       continue;
     }
-    if (uint64_t(Akis.Size()) < length) return;
-    TCerceve frame;
-    frame.Komut = Akis.Bytes()[10];
-    frame.Paket = iBytes::GetBytes(Akis.Bytes(), 0, length);
-    TAkis::Kalan_Veri_Ayarla(Akis, length);
-    if (!TKomutCercevesi::Checksum_Dogru(frame.Paket)) continue;
-    frame.Veri = Frame_Payload(frame.Paket);
-    if (Tuketici) Tuketici(frame);
+    if (p + 6 > size || Olasi_Uzunluk(Length_At(B, p))) return p;
+    // Only the start code is dropped: a real frame may begin inside the false header.
+    Poz = p + 2;
   }
+  return size;
+}
+
+void TAkis::Gecersiz_Basligi_At(TOrvMemoryStream& Akis) {
+  const TBytes& b = Akis.Bytes();
+  if (b.size() < 6 || b[0] != kStartHigh || b[1] != kStartLow || Olasi_Uzunluk(Length_At(b, 0))) return;
+  iStream::Delete(Akis, 0, int64_t(Sonraki_Cerceve_Basi(b, 2)));
+}
+
+void Cerceveleri_Ayikla(TOrvMemoryStream& Akis, const std::function<void(const TCerceve&)>& Tuketici) {
+  // One pass over the bytes and one deletion at the end, so a flood of false start codes
+  // costs time in proportion to its size.
+  const TBytes& b = Akis.Bytes();
+  std::vector<TCerceve> frames;
+  size_t p = 0;
+  for (;;) {
+    p = TAkis::Sonraki_Cerceve_Basi(b, p);
+    if (b.size() - p < kFrameOverhead) break;
+    const uint32_t length = Length_At(b, p);
+    if (b.size() - p < length) break;
+    TCerceve frame;
+    frame.Paket.assign(b.begin() + ptrdiff_t(p), b.begin() + ptrdiff_t(p + length));
+    p += length;
+    if (!TKomutCercevesi::Checksum_Dogru(frame.Paket)) continue;
+    frame.Komut = frame.Paket[10];
+    frame.Veri = Frame_Payload(frame.Paket);
+    frames.push_back(std::move(frame));
+  }
+  iStream::Delete(Akis, 0, int64_t(p));
+  if (!Tuketici) return;
+  for (const TCerceve& f : frames) Tuketici(f);
 }
 
 }  // namespace belora

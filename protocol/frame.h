@@ -8,7 +8,8 @@
 
 namespace belora {
 
-// Result codes of an exchange besides the device's own reply codes.
+// Result codes the program sets itself; a device's reply code may carry the same number,
+// so every code travels with its origin.
 enum : uint8_t {
   rcSuccess = 0,
   rcTimeout = 3,
@@ -16,13 +17,19 @@ enum : uint8_t {
   rcChecksum = 6,
   rcNoReply = 8,
   rcPortOpen = 9,
+  rcBadReply = 10,  // a valid frame, but its payload is not what the command needs
 };
+
+enum class TSonuc_Kaynagi : uint8_t { Program, Cihaz };
 
 constexpr uint16_t kStartCode = 0x0513;
 constexpr size_t kFrameOverhead = 12;
 // Longer announced lengths are noise: no command of the family comes near it, and
 // waiting for gigabytes that never come would stall every frame behind them.
 constexpr uint32_t kMaxFrameLength = 1u << 20;
+
+// Whether a header at the start code could begin a real frame.
+constexpr bool Olasi_Uzunluk(uint64_t Length) { return Length >= kFrameOverhead && Length <= kMaxFrameLength; }
 
 // Sent with the stop command and echoed by a device that dropped the interrupted operation.
 inline constexpr char kStopText[] = "STOPPED_PROCESS";
@@ -43,11 +50,15 @@ class TKomutCercevesi {
   void Yanit_Islemleri(const TTiming& Zamanlama, bool Yanit_Verisini_Ayir);
 
   uint8_t Yanit_Komutu() const { return FYanit_Komutu; }
+  TSonuc_Kaynagi Yanit_Kaynagi() const { return FYanit_Kaynagi; }
   const TBytes& Yanit_Verisi() const { return FYanit_Verisi; }
+  // A failure the program finds itself (no reply, or one it cannot use): no reply data.
+  void Program_Sonucu(uint8_t Kod);
 
  protected:
   TOrvMemoryStream FYanit;
   uint8_t FYanit_Komutu = rcNoReply;
+  TSonuc_Kaynagi FYanit_Kaynagi = TSonuc_Kaynagi::Program;
   TBytes FYanit_Verisi;
 };
 
@@ -59,6 +70,13 @@ class TAkis {
   static uint32_t Gelecek_Miktar(const TOrvMemoryStream& Akis);
   static void Kalan_Veri_Ayarla(TOrvMemoryStream& Akis, int64_t Silinecek_Miktar);
   static bool Tum_Veriler_Geldi(const TOrvMemoryStream& Akis);
+  // From Poz on, the first start code whose header may begin a frame (or whose length has
+  // not arrived yet), skipping those that announce an impossible length. Without one: the
+  // end, or the last byte when it may be the first half of a start code. Linear in the bytes.
+  static size_t Sonraki_Cerceve_Basi(const TBytes& B, size_t Poz);
+  // When the stream begins with a start code announcing an impossible length, drops it and
+  // everything up to the next possible frame.
+  static void Gecersiz_Basligi_At(TOrvMemoryStream& Akis);
 };
 
 // One checked frame cut out of a stream.

@@ -184,13 +184,12 @@ int TMyTCPClient::Send(const std::string& Text, int /*Miktar*/) { return Send(iB
 bool TMyTCPClient::GetReadInputBuffer() {
   try {
     std::lock_guard<std::recursive_mutex> guard(FLock);
-    if (!FConnected || !FTCP->Is_Open() || FTCP->Available() == 0) return true;
-    const TBytes got = FTCP->Read();
-    if (got.empty()) {
+    if (!FConnected || !FTCP->Is_Open()) return true;
+    // One read says it all: bytes, nothing yet, or the peer's close.
+    if (FTCP->Read_Append(Buffer.Bytes()) == 0) {
       if (FTCP->Peer_Closed() || FTCP->Last_Error() != 0) Connection_Lost();
       return true;
     }
-    Buffer.Append(got);
     if (OnReceive) OnReceive(*this, Buffer);
     return true;
   } catch (...) {
@@ -237,11 +236,17 @@ void TMyTCPClient::Set_Timer(bool Start) {
 
 size_t TMyTCPClient::Write_Frame(const TBytes& Frame) { return size_t(Send(Frame)); }
 
-void TMyTCPClient::Wait_Data(int Timeout_Ms) {
-  if (FTCP->Is_Open() && !Received())
-    FTCP->Wait_Readable(Timeout_Ms);
-  else if (!FTCP->Is_Open())
-    clock::Sleep_Ms(Timeout_Ms);
+void TMyTCPClient::Drop_Stale_Input() {
+  std::lock_guard<std::recursive_mutex> guard(FLock);
+  Buffer.Clear();
+  if (!FTCP->Input_Seen()) return;
+  GetReadInputBuffer();
+  Buffer.Clear();
+}
+
+void TMyTCPClient::Wait_Data(int Timeout_Ms, int Wake_Fd) {
+  // A closed socket has nothing to wait for: the caller sees the link down at once.
+  if (FTCP->Is_Open() && !Received()) FTCP->Wait_Readable(Timeout_Ms, Wake_Fd);
 }
 
 size_t TMyTCPClient::Take(TOrvMemoryStream& Into) {

@@ -43,9 +43,13 @@ class TMyTCPClient : public TTransport {
   void Clear();
   void Set_Timer(bool Start);
 
+  // Drops what is buffered and, when the last look at the connection saw bytes waiting,
+  // those too: late replies to earlier commands.
+  void Drop_Stale_Input();
+
   // TTransport, for the channel's wait.
   size_t Write_Frame(const TBytes& Frame) override;
-  void Wait_Data(int Timeout_Ms) override;
+  void Wait_Data(int Timeout_Ms, int Wake_Fd) override;
   size_t Take(TOrvMemoryStream& Into) override;
   bool Link_Up() override { return Connected(); }
   bool Drops_Noise() const override { return true; }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/hooks.h"
 #include "support/ibytes.h"
 #include "support/izaman.h"
@@ -102,6 +104,42 @@ TEST_F(DeviceLib, WriteRingsStopsAtTheFirstFailingChunkAndShowsTheNoBellNotice) 
   EXPECT_FALSE(lib.Write_Rings("127.0.0.1", peer.Port(), 1, 1, rings));
   EXPECT_EQ(peer.Received().size(), 2u) << "no further chunk after a failing one";
   EXPECT_EQ(notices, std::vector<std::string>{"Cihazınız zil çaldırma özelliğine sahip değil!"});
+  EXPECT_EQ(lib.ResponseCmd(), 8);
+  EXPECT_EQ(lib.ResponseOrigin(), TSonuc_Kaynagi::Cihaz);
+  EXPECT_EQ(TADeviceLib::Device_Code_Meaning(lib.ResponseFor(), lib.ResponseCmd()), "cihazın zil çaldırma özelliği yok");
+}
+
+TEST_F(DeviceLib, TheProgramsOwnCode8ShowsNoNoBellNotice) {
+  std::vector<std::string> notices;
+  hooks::Set_Notice_Hook([&](const std::string& text) { notices.push_back(text); });
+  // The connection goes as each chunk arrives, in both rounds.
+  FakePeer peer({Connection_Script{Reply(Id_Reply(1000)), test::Close()}, Connection_Script{test::Close()}});
+  TRings rings;
+  EXPECT_FALSE(lib.Write_Rings("127.0.0.1", peer.Port(), 1, 1, rings));
+  EXPECT_EQ(lib.ResponseCmd(), 8);
+  EXPECT_EQ(lib.ResponseOrigin(), TSonuc_Kaynagi::Program);
+  EXPECT_TRUE(notices.empty());
+}
+
+TEST_F(DeviceLib, AReplyTheCommandCannotUseFailsWithTheProgramsOwnCode) {
+  struct Case {
+    const char* name;
+    TBytes reply;
+    std::function<bool(TADeviceLib&, uint16_t)> command;
+  } cases[] = {
+      {"short date", Hex("05 04"), [](TADeviceLib& l, uint16_t port) { TDateTime d; return l.Read_Date("127.0.0.1", port, 1, d); }},
+      {"short time", Hex("0A"), [](TADeviceLib& l, uint16_t port) { TDateTime t; return l.Read_Time("127.0.0.1", port, 1, t); }},
+      {"empty name", {}, [](TADeviceLib& l, uint16_t port) { std::string n; return l.Read_Device_Name("127.0.0.1", port, 1, n); }},
+      {"empty relay use", {}, [](TADeviceLib& l, uint16_t port) { bool b; return l.Read_Relay_Using_Status("127.0.0.1", port, 1, 1, b); }},
+  };
+  for (const auto& c : cases) {
+    FakePeer peer({Connection_Script{Reply(Reply_Frame(0, c.reply))}});
+    TADeviceLib fresh;
+    EXPECT_FALSE(c.command(fresh, peer.Port())) << c.name;
+    EXPECT_EQ(fresh.ResponseCmd(), rcBadReply) << c.name << ": not a refusal with code 0";
+    EXPECT_EQ(fresh.ResponseOrigin(), TSonuc_Kaynagi::Program) << c.name;
+    EXPECT_EQ(fresh.ResponseSize(), 0u) << c.name;
+  }
 }
 
 TEST_F(DeviceLib, ReadRingsKeepsOnlyRealEntries) {

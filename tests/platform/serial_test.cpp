@@ -107,6 +107,37 @@ TEST_F(SerialPort, SetsRawEightNoneOneWithoutFlowControl) {
   EXPECT_EQ(cfgetospeed(&changed), static_cast<speed_t>(B115200));
 }
 
+TEST_F(SerialPort, ClosingLeavesTheLineAsItWasFound) {
+  // Someone else's terminal holds the line open: cooked and echoing, at its own rate.
+  const int keeper = ::open(slave_name_.c_str(), O_RDWR | O_NOCTTY);
+  ASSERT_GE(keeper, 0);
+  struct Case { int found_baud, port_baud; } cases[] = {{38400, 1200}, {9600, 256000}, {250000, 115200}};
+  for (const auto& c : cases) {
+    termios cooked{};
+    ASSERT_EQ(::tcgetattr(keeper, &cooked), 0);
+    cooked.c_lflag |= ICANON | ECHO | ISIG;
+    cooked.c_iflag |= ICRNL | IXON;
+    cooked.c_oflag |= OPOST;
+    ASSERT_EQ(::tcsetattr(keeper, TCSANOW, &cooked), 0);
+    ASSERT_TRUE(Set_Serial_Baud(keeper, c.found_baud));
+    const termios before = Line_Settings();
+    {
+      TSerialPort port;
+      ASSERT_TRUE(port.Open(slave_name_, c.port_baud));
+      EXPECT_EQ(Line_Baud(), c.port_baud);
+      EXPECT_EQ(port.Write(kAwkward), kAwkward.size());
+    }
+    const termios after = Line_Settings();
+    EXPECT_EQ(after.c_iflag, before.c_iflag) << c.port_baud;
+    EXPECT_EQ(after.c_oflag, before.c_oflag) << c.port_baud;
+    EXPECT_EQ(after.c_cflag, before.c_cflag) << c.port_baud;
+    EXPECT_EQ(after.c_lflag, before.c_lflag) << c.port_baud;
+    EXPECT_EQ(Line_Baud(), c.found_baud) << c.port_baud;
+    Read_Master(kAwkward.size());
+  }
+  ::close(keeper);
+}
+
 TEST_F(SerialPort, CountsAndClearsWaitingInput) {
   TSerialPort port;
   ASSERT_TRUE(port.Open(slave_name_, 9600));

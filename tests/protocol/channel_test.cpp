@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <memory>
+#include <thread>
+
 #include "platform/hooks.h"
 #include "tests/protocol/fake_peer.h"
 #include "tests/test_util.h"
@@ -38,7 +42,10 @@ class Channel : public ::testing::Test {
 TEST(ChannelMedium, ChoosesSerialOrTcpByName) {
   struct Case { const char* source; bool serial; } cases[] = {
       {"COM3", true}, {"com3", true}, {"/dev/ttyUSB0", true}, {"/dev/pts/4", true},
+      {"COM1", true}, {"COM12", true}, {"Com7", true}, {R"(\\.\COM12)", true}, {R"(\\.\com3)", true},
       {"192.168.1.20", false}, {"mail.com", false}, {"COMPANY.LOCAL", false}, {"controller", false},
+      {"telecom-zil", false}, {"compaq", false}, {"COM", false}, {"COM3x", false}, {"COM 3", false},
+      {"xCOM3", false}, {"zil.com3", false}, {R"(\\.\)", false}, {"", false},
   };
   for (const auto& c : cases) EXPECT_EQ(TAHaberlesme::COM_Port_mu(c.source), c.serial) << c.source;
 }
@@ -186,6 +193,90 @@ TEST_F(Channel, UnaskedReplyToACommandSentWithoutWaitingIsDropped) {
   EXPECT_TRUE(Send(peer.Port(), 1000));
   EXPECT_EQ(ch.Yanit_Verisi(), Hex("BB"));
   EXPECT_EQ(peer.Connections(), 1);
+}
+
+TEST_F(Channel, AnImpossibleHeaderBeforeTheReplyIsSkipped) {
+  const TBytes reply = Reply_Frame(0, Hex("5A"));
+  for (const char* header : {"05 13 00 00 00 00 00 00 00 01 00 25", "05 13 00 00 00 05", "05 13 FF FF FF FF", "05 13"}) {
+    TBytes data = Hex(header);
+    data.insert(data.end(), reply.begin(), reply.end());
+    FakePeer peer({test::Connection_Script{test::Reply(data)}});
+    TAHaberlesme fresh;
+    EXPECT_TRUE(fresh.Gonder("127.0.0.1", peer.Port(), 1, 51, kPayload, 1000, true)) << header;
+    EXPECT_EQ(fresh.Yanit_Komutu(), 0) << header;
+    EXPECT_EQ(fresh.Yanit_Verisi(), Hex("5A")) << header;
+  }
+}
+
+TEST_F(Channel, AReplyTrickledJustInsideTheIdleTimeoutEndsWithinTheTotalBound) {
+  // One byte every 250 ms against a 400 ms idle time-out, announcing 1000 bytes: without
+  // a bound on the whole reply this wait would last over four minutes.
+  TBytes header = Hex("05 13 00 00 03 E8 00 00 00 01 00");
+  header.resize(1000, 0x00);
+  FakePeer peer({test::Connection_Script{test::Reply(header, 0, 250)}});
+  const auto t0 = std::chrono::steady_clock::now();
+  EXPECT_FALSE(Send(peer.Port(), 400));
+  const auto waited = std::chrono::steady_clock::now() - t0;
+  EXPECT_EQ(ch.Yanit_Komutu(), 3) << "ended as a time-out";
+  EXPECT_EQ(peer.Connections(), 1) << "and like one, without a second round";
+  EXPECT_LT(waited, std::chrono::seconds(30));
+}
+
+TEST_F(Channel, AStopFromAnotherThreadEndsAHeadlessWait) {
+  ASSERT_FALSE(hooks::Has_Message_Pump());
+  FakePeer peer({test::Connection_Script{test::Silent()}});
+  std::thread stopper([&] {
+    while (!ch.Dongu_Icinde) clock::Sleep_Ms(1);
+    clock::Sleep_Ms(50);
+    ch.Dur = true;
+  });
+  const auto t0 = std::chrono::steady_clock::now();
+  EXPECT_FALSE(Send(peer.Port(), 60000));
+  const auto waited = std::chrono::steady_clock::now() - t0;
+  stopper.join();
+  EXPECT_EQ(ch.Yanit_Komutu(), 8);
+  EXPECT_LT(waited, std::chrono::seconds(30)) << "the blocked wait was woken, not left to its time-out";
+}
+
+TEST_F(Channel, EachExchangeReportsItsOwnResultAndWhereItComesFrom) {
+  uint16_t refused;
+  {
+    TTcpListener closed;
+    closed.Listen("127.0.0.1", 0);
+    refused = closed.Port();
+  }
+  TBytes bad_sum = Reply_Frame(0, Hex("12"));
+  bad_sum.back() ^= 1;
+  struct Case {
+    const char* name;
+    std::vector<test::Connection_Script> script;  // empty: nobody listens
+    uint8_t code;
+    TSonuc_Kaynagi origin;
+  } cases[] = {
+      {"refused", {}, 5, TSonuc_Kaynagi::Program},
+      {"silent", {{test::Silent()}}, 3, TSonuc_Kaynagi::Program},
+      {"closed twice", {{test::Close()}}, 8, TSonuc_Kaynagi::Program},
+      {"checksum", {{test::Reply(bad_sum)}}, 6, TSonuc_Kaynagi::Program},
+      {"device 8", {{test::Reply(Reply_Frame(8, {}))}}, 8, TSonuc_Kaynagi::Cihaz},
+  };
+  FakePeer first({test::Connection_Script{test::Reply(Reply_Frame(11, Hex("77")))}});
+  for (const auto& c : cases) {
+    TAHaberlesme fresh;
+    ASSERT_TRUE(fresh.Gonder("127.0.0.1", first.Port(), 1, 51, kPayload, 1000, true));
+    ASSERT_EQ(fresh.Yanit_Kaynagi(), TSonuc_Kaynagi::Cihaz);
+    std::unique_ptr<FakePeer> second;
+    if (!c.script.empty()) second = std::make_unique<FakePeer>(c.script);
+    fresh.Gonder("127.0.0.1", second ? second->Port() : refused, 1, 51, kPayload, 300, true);
+    EXPECT_EQ(fresh.Yanit_Komutu(), c.code) << c.name;
+    EXPECT_EQ(fresh.Yanit_Kaynagi(), c.origin) << c.name;
+    EXPECT_TRUE(fresh.Yanit_Verisi().empty()) << c.name;
+  }
+  TAHaberlesme idle;
+  ASSERT_TRUE(idle.Gonder("127.0.0.1", first.Port(), 1, 51, kPayload, 1000, true));
+  idle.Network().Disconnect();
+  EXPECT_FALSE(idle.Cmd_Tamam_Gonder("127.0.0.1", 1));
+  EXPECT_EQ(idle.Yanit_Komutu(), 5) << "an acknowledgement that could not go out says so";
+  EXPECT_EQ(idle.Yanit_Kaynagi(), TSonuc_Kaynagi::Program);
 }
 
 TEST_F(Channel, ConnectionIsReusedForTheSameTextAndRenewedForAnotherSpelling) {

@@ -135,21 +135,64 @@ TEST(Frame, ExtractionSplitsJoinsAndDropsBadFrames) {
   EXPECT_EQ(got[0].Paket, b);
 
   TOrvMemoryStream s4;
-  got = Feed(s4, {Hex("05 13 00 00 00 00 00 00 00 01 00 25 05 13")});
-  EXPECT_TRUE(got.empty());
-  EXPECT_EQ(s4.Size(), 0) << "announced length 0 empties the stream";
+  got = Feed(s4, {Hex("AA 05"), Hex("13 00 00 00 0C 00 00 00 01 33 58")});
+  ASSERT_EQ(got.size(), 1u) << "a start code split between two reads is kept";
+  EXPECT_EQ(got[0].Paket, b);
 }
+
+// Headers no frame can have, each right in front of a real frame in the same packet.
+const char* const kBadHeaders[] = {
+    "05 13 00 00 00 00 00 00 00 01 00 25",  // length 0
+    "05 13 00 00 00 05 00 00 00 01 00 00",  // shorter than a frame
+    "05 13 00 00 00 0B",                    // 11, cut off after the length
+    "05 13 FF FF FF FF 00 00 00 01 00 00",  // absurdly long
+    "05 13 00 10 00 01",                    // one byte over the longest frame
+    "05 13",                                // the frame's own start code makes the length
+    "05 13 05 13 05 13",                    // start codes all the way
+};
 
 TEST(Frame, ImpossibleLengthsDoNotStallLaterFrames) {
   const TBytes good = Hex("05 13 00 00 00 0C 00 00 00 01 33 58");
-  for (const char* header : {"05 13 FF FF FF FF 00 00 00 01 00 00", "05 13 00 00 00 05 00 00 00 01 00 00"}) {
+  for (const char* header : kBadHeaders) {
     TBytes data = Hex(header);
     data.insert(data.end(), good.begin(), good.end());
     TOrvMemoryStream s;
     const auto got = Feed(s, {data});
     ASSERT_EQ(got.size(), 1u) << header;
     EXPECT_EQ(got[0].Paket, good);
+    EXPECT_EQ(s.Size(), 0) << header;
+
+    TOrvMemoryStream reply(data);
+    TAkis::Gecersiz_Basligi_At(reply);
+    EXPECT_EQ(reply.Bytes(), good) << "the reply wait resyncs the same way: " << header;
   }
+}
+
+TEST(Frame, AFloodOfStartCodesIsSkippedUpToTheFrameBehindIt) {
+  const TBytes good = Hex("05 13 00 00 00 0E 00 00 00 01 00 AB CD 9F");
+  TBytes data;
+  for (int i = 0; i < 100000; ++i) iBytes::AddBytes(data, Hex("05 13"));
+  iBytes::AddBytes(data, good);
+  std::vector<TBytes> pieces;
+  for (size_t at = 0; at < data.size(); at += 4093) pieces.push_back(iBytes::GetBytes(data, int64_t(at), 4093));
+  TOrvMemoryStream s;
+  const auto got = Feed(s, pieces);
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].Paket, good);
+}
+
+TEST(Frame, EachReplyCarriesItsOrigin) {
+  TTiming running;
+  iZaman::TimingInit(running, 10000);
+  ReplyProbe p;
+  p.Received(Hex("05 13 00 00 00 0C 00 00 00 01 08 2D"));
+  p.Yanit_Islemleri(running, true);
+  EXPECT_EQ(p.Yanit_Komutu(), 8);
+  EXPECT_EQ(p.Yanit_Kaynagi(), TSonuc_Kaynagi::Cihaz) << "the device's 8 is its own code";
+  p.Received(Hex("05 13 00 00"));
+  p.Yanit_Islemleri(running, true);
+  EXPECT_EQ(p.Yanit_Komutu(), 8);
+  EXPECT_EQ(p.Yanit_Kaynagi(), TSonuc_Kaynagi::Program) << "a wait without a reply is the program's 8";
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "platform/clock.h"
@@ -33,9 +34,10 @@ class PtyController {
   }
   const std::string& Name() const { return name_; }
 
-  // Answers every frame that arrives with reply; hang_up closes the master instead.
-  void Serve(TBytes reply, bool hang_up = false) {
-    thread_ = std::thread([this, reply, hang_up] {
+  // Answers every frame that arrives with reply (one byte every trickle_ms when not 0);
+  // hang_up closes the master instead.
+  void Serve(TBytes reply, bool hang_up = false, int trickle_ms = 0) {
+    thread_ = std::thread([this, reply, hang_up, trickle_ms] {
       TOrvMemoryStream stream;
       while (!stop_) {
         uint8_t buf[256];
@@ -57,7 +59,14 @@ class PtyController {
           master_ = -1;
           return;
         }
-        if (::write(master_, reply.data(), reply.size()) != ssize_t(reply.size())) return;
+        if (trickle_ms == 0) {
+          if (::write(master_, reply.data(), reply.size()) != ssize_t(reply.size())) return;
+          continue;
+        }
+        for (size_t i = 0; i < reply.size() && !stop_; ++i) {
+          if (::write(master_, &reply[i], 1) != 1) return;
+          clock::Sleep_Ms(trickle_ms);
+        }
       }
     });
   }
@@ -106,6 +115,20 @@ TEST(SerialChannel, UnpluggedPeerEndsTheWaitBeforeTheTimeout) {
   TAHaberlesme ch;
   EXPECT_FALSE(ch.Gonder(pty.Name(), 115200, 1, 51, {}, 60000, true));
   EXPECT_EQ(ch.Yanit_Komutu(), 8) << "8, not 3: the wait ended before its time-out";
+}
+
+TEST(SerialChannel, AReplyTrickledJustInsideTheIdleTimeoutEndsWithinTheTotalBound) {
+  // The bound allows for what 1000 bytes need at the line's rate, not for 1000 pauses.
+  TBytes header = Hex("05 13 00 00 03 E8 00 00 00 01 00");
+  header.resize(1000, 0x00);
+  PtyController pty;
+  pty.Serve(header, false, 250);
+  TAHaberlesme ch;
+  const auto t0 = std::chrono::steady_clock::now();
+  EXPECT_FALSE(ch.Gonder(pty.Name(), 115200, 1, 51, {}, 400, true));
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(30));
+  EXPECT_EQ(ch.Yanit_Komutu(), 3);
+  EXPECT_FALSE(ch.ComPort().Is_Open());
 }
 
 }  // namespace

@@ -7,11 +7,13 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <sstream>
 
 #include "app/core/controller_file.h"
 #include "platform/files.h"
 #include "schedule/schedule_file.h"
 #include "tests/child_process.h"
+#include "tests/protocol/fake_peer.h"
 #include "tests/test_util.h"
 #include "tools/cli/cli.h"
 
@@ -170,7 +172,35 @@ TEST(CliProgram, AControllerWithoutBellsFailsTheWriteWithItsMessages) {
   EXPECT_EQ(r.code, 1);
   EXPECT_NE(r.err.find("Cihazınız zil çaldırma özelliğine sahip değil!"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("Zil programları cihaza yazılamadı!"), std::string::npos);
-  EXPECT_NE(r.err.find("sonuç kodu 8"), std::string::npos);
+  EXPECT_NE(r.err.find("sonuç kodu 8 (cihazdan): cihazın zil çaldırma özelliği yok"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("kullanılabilir cevap"), std::string::npos) << "the device's 8 is not the program's";
+}
+
+TEST(CliProgram, TheMessageNamesTheFailureOfThisExchange) {
+  using test::Hex;
+  using test::Reply;
+  using test::Reply_Frame;
+  const struct {
+    std::vector<std::string> args;
+    test::Connection_Script script;
+    const char* said;
+  } cases[] = {
+      {{"clock", "get"}, {Reply(Reply_Frame(0, Hex("05 04")))}, "Tarih okunamadı!\nsonuç kodu 10: cihazın cevabı eksik"},
+      // The date's code 0 must not stand for the time that could not be read.
+      {{"clock", "get"}, {Reply(Reply_Frame(0, Hex("05 04 1A 00"))), Reply(Reply_Frame(0, Hex("0A")))},
+       "Saat okunamadı!\nsonuç kodu 10: cihazın cevabı eksik"},
+      {{"clock", "get"}, {Reply(Reply_Frame(2, {}))}, "sonuç kodu 2 (cihazdan): cihaz komutu 2 koduyla reddetti"},
+      {{"ping"}, {test::Silent()}, "sonuç kodu 3: zaman aşımı"},
+  };
+  for (const auto& c : cases) {
+    test::FakePeer peer({c.script});
+    std::vector<std::string> args{"--timeout", "300"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    args.push_back("127.0.0.1:" + std::to_string(peer.Port()));
+    std::ostringstream out, err;
+    EXPECT_EQ(cli::Run(args, out, err, false), 1) << c.said;
+    EXPECT_NE(err.str().find(c.said), std::string::npos) << err.str();
+  }
 }
 
 TEST(CliProgram, AControllerLostOnDayThreeKeepsDaysOneAndTwo) {
@@ -203,6 +233,8 @@ TEST(CliProgram, BadInputIsAUsageError) {
       {"ping", "127.0.0.1:99999"},
       {"ping", "bad host"},
       {"ping", "COM3@fast"},
+      {"ping", "COM3@115201"},
+      {"ping", "/dev/ttyUSB0@250000"},
       {"clock", "set", "127.0.0.1", "31.02.2026 10:00:00"},
       {"clock", "set", "127.0.0.1", "yarın"},
       {"week", "show", "/nonexistent/hafta.prg"},
@@ -227,6 +259,10 @@ TEST(CliAddress, HostPortAndSerialForms) {
       {"COM3", false, "", 0},                    {"10.0.0.5:0", false, "", 0},
       {"ttyUSB0@9600", false, "", 0},            {"@9600", false, "", 0},
       {"", false, "", 0},                        {"a b", false, "", 0},
+      {"compaq", true, "compaq", 5000},          {"telecom-zil:5001", true, "telecom-zil", 5001},
+      {R"(\\.\COM12@256000)", true, R"(\\.\COM12)", 256000},
+      {"COM3@115201", false, "", 0},             {"COM3@14400", true, "COM3", 14400},
+      {"COM3@99999999999", false, "", 0},
   };
   for (const auto& c : cases) {
     cli::TAdres a;

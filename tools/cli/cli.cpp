@@ -114,7 +114,10 @@ class TKomut_Satiri {
   }
 
   int Cihaz_Hatasi(const std::string& mesaj, TOturum& o) {
-    err << mesaj << "\n" << Sonuc_Aciklamasi(o.Lib().ResponseCmd()) << "\n";
+    TADeviceLib& lib = o.Lib();
+    err << mesaj << "\n"
+        << Sonuc_Aciklamasi(lib.ResponseCmd(), lib.ResponseOrigin() == TSonuc_Kaynagi::Cihaz, lib.ResponseFor())
+        << "\n";
     return kCihaz_Hatasi;
   }
 
@@ -413,7 +416,13 @@ bool Adres_Coz(const std::string& text, TAdres& adres, std::string& hata) {
   const size_t at = text.rfind('@');
   if (at != std::string::npos) {
     const int64_t baud = iMath::Str_Int(text.substr(at + 1), -1);
-    if (at == 0 || baud <= 0 || baud > 4000000) return false;
+    if (at == 0 || baud <= 0) return false;
+    // The channel would quietly run any other rate at 115200.
+    if (baud > INT32_MAX || !TComPort::Supported_Rate(int(baud))) {
+      hata = "desteklenmeyen hız: " + text.substr(at + 1) +
+             " (110, 300, 600, 1200, 2400, 4800, 9600, 14400, 19200, 38400, 56000, 57600, 115200, 128000, 256000)";
+      return false;
+    }
     adres.Source = text.substr(0, at);
     adres.Port = int(baud);
     return TAHaberlesme::COM_Port_mu(adres.Source);
@@ -432,17 +441,33 @@ bool Adres_Coz(const std::string& text, TAdres& adres, std::string& hata) {
   return true;
 }
 
-std::string Sonuc_Aciklamasi(int code) {
+namespace {
+const std::map<int, std::string>& Program_Kodlari() {
   static const std::map<int, std::string> texts = {
       {rcTimeout, "zaman aşımı: cihaz zamanında cevap vermedi"},
       {rcSendFailed, "bağlantı kurulamadı veya komut gönderilemedi"},
       {rcChecksum, "cevabın sağlama toplamı yanlış"},
       {rcNoReply, "kullanılabilir cevap gelmeden bekleme bitti"},
       {rcPortOpen, "seri port açılamadı"},
+      {rcBadReply, "cihazın cevabı eksik veya bu komut için kullanılamaz"},
   };
-  const auto it = texts.find(code);
-  return "sonuç kodu " + std::to_string(code) + ": " +
-         (it != texts.end() ? it->second : "cihaz komutu " + std::to_string(code) + " koduyla reddetti");
+  return texts;
+}
+}  // namespace
+
+std::string Sonuc_Aciklamasi(int code) {
+  return Sonuc_Aciklamasi(code, Program_Kodlari().count(code) == 0, -1);
+}
+
+std::string Sonuc_Aciklamasi(int code, bool cihazdan, int komut) {
+  const std::string head = "sonuç kodu " + std::to_string(code);
+  if (!cihazdan) {
+    const auto it = Program_Kodlari().find(code);
+    return head + ": " + (it != Program_Kodlari().end() ? it->second : "program hatası");
+  }
+  const std::string meaning = komut < 0 ? "" : TADeviceLib::Device_Code_Meaning(uint8_t(komut), uint8_t(code));
+  return head + " (cihazdan): " +
+         (meaning.empty() ? "cihaz komutu " + std::to_string(code) + " koduyla reddetti" : meaning);
 }
 
 int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, bool progress) {

@@ -19,7 +19,10 @@ struct TAdres {
 };
 bool Adres_Coz(const std::string& text, TAdres& adres, std::string& hata);
 
-// What a result code of an exchange means, for the operator.
+// What a result code of an exchange means, for the operator: the device's own code
+// (read against the command it answers, when komut >= 0) or one the program set.
+std::string Sonuc_Aciklamasi(int code, bool cihazdan, int komut);
+// The same when the origin is not known: the program's codes are taken as its own.
 std::string Sonuc_Aciklamasi(int code);
 
 }  // namespace belora::cli
