@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cstdio>
-#include <optional>
 #include <variant>
 
 #include "platform/net_interfaces.h"
@@ -277,6 +276,9 @@ struct TPending {
 
 bool Set_Module_Key(TPending& p, std::string_view key, std::string_view value, std::string* error) {
   if (key.substr(0, 8) == "factory.") {
+    // Checked now, so an error names its own line.
+    TModConfig scratch;
+    if (!Set_Field(scratch, key.substr(8), value, error)) return false;
     p.Factory.emplace_back(std::string(key.substr(8)), std::string(value));
     return true;
   }
@@ -334,7 +336,8 @@ bool Set_Field(TModConfig& c, std::string_view key, std::string_view value, std:
 
 bool Parse_Description(std::string_view text, std::vector<TModule>& out, std::string* error) {
   std::vector<TModule> modules;
-  std::optional<TPending> current;
+  TPending current;
+  bool open = false;
   int line_no = 0;
   std::string why;
   const auto fail = [&](const std::string& what) {
@@ -342,10 +345,11 @@ bool Parse_Description(std::string_view text, std::vector<TModule>& out, std::st
     return false;
   };
   const auto close = [&]() {
-    if (!current) return true;
-    if (!Finish(*current, &why)) return false;
-    modules.push_back(std::move(current->Module));
-    current.reset();
+    if (!open) return true;
+    if (!Finish(current, &why)) return false;
+    modules.push_back(std::move(current.Module));
+    current = TPending{};
+    open = false;
     return true;
   };
   while (!text.empty()) {
@@ -357,13 +361,13 @@ bool Parse_Description(std::string_view text, std::vector<TModule>& out, std::st
     if (line.front() == '[') {
       if (line != "[module]") return fail("unknown section " + std::string(line));
       if (!close()) return fail(why);
-      current.emplace();
+      open = true;
       continue;
     }
     const size_t eq = line.find('=');
     if (eq == std::string_view::npos) return fail("expected key = value");
-    if (!current) return fail("setting before the first [module]");
-    if (!Set_Module_Key(*current, Trim(line.substr(0, eq)), Trim(line.substr(eq + 1)), &why)) return fail(why);
+    if (!open) return fail("setting before the first [module]");
+    if (!Set_Module_Key(current, Trim(line.substr(0, eq)), Trim(line.substr(eq + 1)), &why)) return fail(why);
   }
   if (!close()) return fail(why);
   out = std::move(modules);

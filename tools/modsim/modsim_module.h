@@ -34,6 +34,7 @@ const TGenerationInfo& Info(TGeneration g);
 // Minutes after midnight, written "HH:MM".
 struct TMinutes {
   uint16_t Value = 0;
+  bool operator==(const TMinutes&) const = default;
 };
 
 struct TModConfig {
