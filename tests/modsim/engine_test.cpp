@@ -134,8 +134,8 @@ TEST(ModsimEngine, AcknowledgementFaults) {
 TEST(ModsimEngine, SettingsThatFitNoModuleAreRefused) {
   TModSim sim(Three());
   const std::vector<TModule> before = sim.Modules();
-  const TBytes wrong_length = Cat({Bytes("<SetConf>"), TBytes(kMacA.begin(), kMacA.end()), TBytes(405, 0),
-                                   Bytes("</SetConf>")});
+  const TBytes wrong_length =
+      Cat({Bytes("<SetConf>"), TBytes(kMacA.begin(), kMacA.end()), TBytes(405, 0), Bytes("</SetConf>")});
   const struct {
     const char* What;
     TBytes Data;
@@ -170,9 +170,9 @@ TBytes Access_Packet(const TMac& target) {
   for (const char* x : {"0000", "1388", "00"}) e(Hex(x));
   e({});
   e({});
-  for (const char* x : {"00", "00", "00000000", "00000000", "00", "01", "0000", "00000000", "00", "00", "00",
-                        "0000", "0000", "00", "0001C200", "00", "00", "00", "00", "00", "00", "00", "00", "00",
-                        "00000000", "007B", "00000000", "00000000"})
+  for (const char* x : {"00", "00",   "00000000", "00000000", "00",       "01",   "0000",     "00000000", "00", "00",
+                        "00", "0000", "0000",     "00",       "0001C200", "00",   "00",       "00",       "00", "00",
+                        "00", "00",   "00",       "00",       "00000000", "007B", "00000000", "00000000"})
     e(Hex(x));
   e({});
   e(Hex("00"));
@@ -205,7 +205,8 @@ TEST(ModsimEngine, ScrambledWriteNeedsTheDevicePassword) {
 TEST(ModsimEngine, FactoryResetAndIpChange) {
   TModSim sim(Three());
   Send(sim, Settings_For(kMacA, "Yeni"));
-  const TOutcome factory = Send(sim, Cat({Bytes("<Yeniden_Yapilandir>"), Hex("021122334455"), Bytes("</Yeniden_Yapilandir>")}));
+  const TOutcome factory =
+      Send(sim, Cat({Bytes("<Yeniden_Yapilandir>"), Hex("021122334455"), Bytes("</Yeniden_Yapilandir>")}));
   EXPECT_TRUE(factory.Changed);
   EXPECT_TRUE(factory.Answers.empty());
   EXPECT_EQ(sim.Modules()[0].Config, sim.Modules()[0].Factory);
@@ -232,12 +233,10 @@ TEST(ModsimEngine, TimeSynchronisationIsKeptWhenTheWeekDayFits) {
     const char* Text;
     bool Taken;
   } kCases[] = {
-      {"2024.1.7.1-9:5:3", false},   // Sunday is 0
-      {"2024.01.7.0-9:5:3", false},  // no leading zeros
-      {"2024.2.30.6-9:5:3", false},  // no such date
-      {"2024.1.7.0-9:5", false},
-      {"2024.1.7.0-9:5:3", true},
-      {"2024.1.8.2-9:5:3", true},  // Monday is 2
+      {"2024.1.7.1-9:5:3", false},                                                             // Sunday is 0
+      {"2024.01.7.0-9:5:3", false},                                                            // no leading zeros
+      {"2024.2.30.6-9:5:3", false},                                                            // no such date
+      {"2024.1.7.0-9:5", false},      {"2024.1.7.0-9:5:3", true}, {"2024.1.8.2-9:5:3", true},  // Monday is 2
       {"2024.1.13.7-23:59:59", true},
   };
   for (const auto& k : kCases) {

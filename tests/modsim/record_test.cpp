@@ -76,8 +76,7 @@ TModConfig Sample(TGeneration g, uint8_t model = 14) {
   return c;
 }
 
-const char kCommon[] =
-    "0A0B0C0D0E0F 0A010203 FFFF0000 0A010001 112233445566 0A0102C8 1388 1771 00002580 01 07 02 01";
+const char kCommon[] = "0A0B0C0D0E0F 0A010203 FFFF0000 0A010001 112233445566 0A0102C8 1388 1771 00002580 01 07 02 01";
 const char kFlow[] = "02 01 00 01 01";
 const char kWork[] = "02 01 012C 01020304 01 00FA 0400 0D 01";
 
@@ -100,12 +99,15 @@ TEST(ModsimRecord, EveryTaggedGenerationHasItsTagAndLength) {
     const char* Tag;
     size_t Length;
   } kCases[] = {
-      {TGeneration::gConf, "<GetConf>", 64}, {TGeneration::g200, "<GetC200>", 69}, {TGeneration::g201, "<GetC201>", 69},
-      {TGeneration::g300, "<GetC300>", 70}, {TGeneration::g301, "<GetC301>", 70}, {TGeneration::g400, "<GetC400>", 71},
-      {TGeneration::g401, "<GetC401>", 71}, {TGeneration::g600, "<GetC600>", 424}, {TGeneration::g601, "<GetC601>", 424},
-      {TGeneration::g620, "<GetC620>", 426}, {TGeneration::g621, "<GetC621>", 426}, {TGeneration::g700, "<GetC700>", 432},
-      {TGeneration::g701, "<GetC701>", 432}, {TGeneration::g800, "<GetC800>", 500}, {TGeneration::g801, "<GetC801>", 500},
-      {TGeneration::g900, "<GetC900>", 500}, {TGeneration::g901, "<GetC901>", 500},
+      {TGeneration::gConf, "<GetConf>", 64}, {TGeneration::g200, "<GetC200>", 69},
+      {TGeneration::g201, "<GetC201>", 69},  {TGeneration::g300, "<GetC300>", 70},
+      {TGeneration::g301, "<GetC301>", 70},  {TGeneration::g400, "<GetC400>", 71},
+      {TGeneration::g401, "<GetC401>", 71},  {TGeneration::g600, "<GetC600>", 424},
+      {TGeneration::g601, "<GetC601>", 424}, {TGeneration::g620, "<GetC620>", 426},
+      {TGeneration::g621, "<GetC621>", 426}, {TGeneration::g700, "<GetC700>", 432},
+      {TGeneration::g701, "<GetC701>", 432}, {TGeneration::g800, "<GetC800>", 500},
+      {TGeneration::g801, "<GetC801>", 500}, {TGeneration::g900, "<GetC900>", 500},
+      {TGeneration::g901, "<GetC901>", 500},
   };
   for (const auto& c : kCases) {
     for (uint8_t model : {14, 13, 120}) {
@@ -138,7 +140,8 @@ TEST(ModsimRecord, LaterGenerationsPutEachFieldInItsPlace) {
       {G::g701, 13, 49, "02 01 00 01 01"},
       {G::g701, 13, 85, "80 00 00 00"},
       // 900 non-panel: the clock block follows at once, then 8 unused bytes.
-      {G::g901, 14, 432, "01 03 04 00 B4 0A 04 00 F0 C0 A8 01 01 01 02 03 04 05 06 00 7B FF FF F1 F0 00 00 00 3C 70 6F"},
+      {G::g901, 14, 432,
+       "01 03 04 00 B4 0A 04 00 F0 C0 A8 01 01 01 02 03 04 05 06 00 7B FF FF F1 F0 00 00 00 3C 70 6F"},
       {G::g901, 14, 488, "00 00 00 00 00 00 00 00 00 00 00 00"},
       // 900 panel: DNS 2 in the flow block, web mode word, 8 skipped bytes, then the clock block.
       {G::g900, 13, 49, "00 01 01 01 01"},
@@ -179,23 +182,23 @@ TEST(ModsimRecord, PackedRecordElements) {
   const TBytes b = Encode_Packed(c);
   // MAC, device type 1, format 1000, model, board, identity, name, then addresses whose
   // first byte is the number's lowest.
-  const TBytes head = Hex(
-      "0006 0A0B0C0D0E0F  0001 01  0004 000003E8  0002 000C  0002 4B31  0004 00000007  0004 4B6170FD"
-      "0004 0E01A8C0  0004 00FFFFFF");
+  const TBytes head =
+      Hex("0006 0A0B0C0D0E0F  0001 01  0004 000003E8  0002 000C  0002 4B31  0004 00000007  0004 4B6170FD"
+          "0004 0E01A8C0  0004 00FFFFFF");
   ASSERT_GE(b.size(), head.size());
   EXPECT_EQ(TBytes(b.begin(), b.begin() + ptrdiff_t(head.size())), head);
 
   const std::vector<TBytes> e = Elements(b);
   ASSERT_EQ(e.size(), 56u);
-  EXPECT_EQ(e[12], Hex("112233445566"));             // server MAC
-  EXPECT_EQ(e[25], Hex("00000003"));                 // CPU
-  EXPECT_EQ(e[26], Hex("000005DE"));                 // firmware version
-  EXPECT_EQ(e[27], Hex("00"));                       // connection 2 travels as false
-  EXPECT_EQ(e[40], Hex("00020061"));                 // option word with GLCD swap and web mode
-  EXPECT_EQ(e[42], Hex("8000000000000400"));         // sensors
-  EXPECT_EQ(e[46], Hex("00B4"));                     // begin time in minutes
-  EXPECT_EQ(e[50], Hex("C0A80101"));                 // NTP address as bytes in order
-  EXPECT_EQ(e[53], Hex("FFFFF1F0"));                 // regional offset -3600
+  EXPECT_EQ(e[12], Hex("112233445566"));      // server MAC
+  EXPECT_EQ(e[25], Hex("00000003"));          // CPU
+  EXPECT_EQ(e[26], Hex("000005DE"));          // firmware version
+  EXPECT_EQ(e[27], Hex("00"));                // connection 2 travels as false
+  EXPECT_EQ(e[40], Hex("00020061"));          // option word with GLCD swap and web mode
+  EXPECT_EQ(e[42], Hex("8000000000000400"));  // sensors
+  EXPECT_EQ(e[46], Hex("00B4"));              // begin time in minutes
+  EXPECT_EQ(e[50], Hex("C0A80101"));          // NTP address as bytes in order
+  EXPECT_EQ(e[53], Hex("FFFFF1F0"));          // regional offset -3600
   EXPECT_EQ(std::string(e[55].begin(), e[55].end()), "pool.ntp.org");
 }
 

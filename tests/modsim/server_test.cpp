@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <arpa/inet.h>
+#include <gtest/gtest.h>
 #include <net/if.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -114,7 +114,9 @@ std::unique_ptr<TModSimServer> Serve(std::vector<TModule> modules, uint16_t clie
   return server;
 }
 
-std::string Tag(const TBytes& b) { return std::string(b.begin(), b.begin() + std::min<ptrdiff_t>(9, ptrdiff_t(b.size()))); }
+std::string Tag(const TBytes& b) {
+  return std::string(b.begin(), b.begin() + std::min<ptrdiff_t>(9, ptrdiff_t(b.size())));
+}
 TBytes Mac_Of_Record(const TBytes& r) { return TBytes(r.begin() + 9, r.begin() + 15); }
 
 // A 411-byte packet of the 600 generation: new MAC 02:11:22:33:44:55, a name, 8 data bits.
@@ -201,8 +203,8 @@ TEST(ModsimProgram, StateSurvivesARestart) {
   TClient tool;
   const std::string pair = std::to_string(tool.Port()) + ":0";
   {
-    test::TChildProcess sim(BELORA_MODSIM_PATH, {"--listen", "127.0.0.1", "--ports", pair, "--state", state,
-                                                 "--module", "generation=601,mac=020000000001,name=Eski"});
+    test::TChildProcess sim(BELORA_MODSIM_PATH, {"--listen", "127.0.0.1", "--ports", pair, "--state", state, "--module",
+                                                 "generation=601,mac=020000000001,name=Eski"});
     const std::string line = sim.First_Line();
     const std::string port = Port_From_First_Line(line);
     ASSERT_FALSE(port.empty()) << line;

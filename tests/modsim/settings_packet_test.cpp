@@ -80,9 +80,9 @@ TEST(ModsimSettingsPacket, EachLayoutHasItsLengthAndFields) {
     uint8_t Model;
     size_t Length;
   } kCases[] = {
-      {TGeneration::gConf, 14, 57},  {TGeneration::g200, 14, 62},  {TGeneration::g401, 14, 62},
-      {TGeneration::g601, 14, 411},  {TGeneration::g621, 14, 413}, {TGeneration::g700, 14, 472},
-      {TGeneration::g901, 14, 472},  {TGeneration::g900, 13, 472}, {TGeneration::g701, 13, 472},
+      {TGeneration::gConf, 14, 57}, {TGeneration::g200, 14, 62},  {TGeneration::g401, 14, 62},
+      {TGeneration::g601, 14, 411}, {TGeneration::g621, 14, 413}, {TGeneration::g700, 14, 472},
+      {TGeneration::g901, 14, 472}, {TGeneration::g900, 13, 472}, {TGeneration::g701, 13, 472},
   };
   for (const auto& k : kCases) {
     SCOPED_TRACE(std::string(Info(k.G).Name) + " model " + std::to_string(k.Model));

@@ -1,7 +1,7 @@
 // belora-modsim: the maker's network modules on UDP, for testing the module search and
 // settings without hardware.
-#include <csignal>
 #include <charconv>
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -30,7 +30,8 @@ constexpr char kUsage[] =
     "A datagram sent to a module's own IP reaches only that module. Settings writes, factory\n"
     "settings, reset, time synchronisation and IP change are applied and shown on standard\n"
     "output; a write is acknowledged with \"<Tamam>\" MAC \"OK\", then the new record.\n"
-    "Without --module or --modules there is one module with the defaults below.\n"
+    "Without --module or --modules there is one module: generation 901, model 14, MAC\n"
+    "02:00:00:00:00:01, IP 192.168.1.100/24, name Modsim.\n"
     "\n"
     "  --count N        each described module becomes N, MACs and IPs counting up\n"
     "  --state FILE     modules are read from FILE when it exists and written to it after\n"
@@ -64,15 +65,24 @@ int Parse(int argc, char** argv, TArgs& a, std::string& error) {
     const std::string_view arg = argv[i];
     auto& f = a.Faults;
     if (arg == "--help" || arg == "-h") return 1;
-    if (arg == "--broadcast") a.Broadcast = true;
-    else if (arg == "--trace") a.Server.Trace = true;
-    else if (arg == "--quiet") a.Server.Quiet = true;
-    else if (arg == "--split") f.Split = true;
-    else if (arg == "--ack-other-mac") f.Ack_Other_Mac = true;
-    else if (arg == "--never-ack") f.Never_Ack = true;
-    else if (arg == "--twin-mac") a.Twin_Mac = true;
-    else if (arg == "--twin-ip") a.Twin_Ip = true;
-    else if (i + 1 >= argc) return error = "missing value after " + std::string(arg), 2;
+    if (arg == "--broadcast")
+      a.Broadcast = true;
+    else if (arg == "--trace")
+      a.Server.Trace = true;
+    else if (arg == "--quiet")
+      a.Server.Quiet = true;
+    else if (arg == "--split")
+      f.Split = true;
+    else if (arg == "--ack-other-mac")
+      f.Ack_Other_Mac = true;
+    else if (arg == "--never-ack")
+      f.Never_Ack = true;
+    else if (arg == "--twin-mac")
+      a.Twin_Mac = true;
+    else if (arg == "--twin-ip")
+      a.Twin_Ip = true;
+    else if (i + 1 >= argc)
+      return error = "missing value after " + std::string(arg), 2;
     else {
       const std::string value = argv[++i];
       bool ok = true;
@@ -80,8 +90,7 @@ int Parse(int argc, char** argv, TArgs& a, std::string& error) {
         TBytes text;
         if (!files::Read_All(value, text)) return error = "cannot read " + value, 2;
         std::vector<TModule> more;
-        if (!Parse_Description(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()), more,
-                               &error))
+        if (!Parse_Description(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()), more, &error))
           return error = value + ": " + error, 2;
         a.Modules.insert(a.Modules.end(), more.begin(), more.end());
         a.Described = true;
@@ -90,16 +99,22 @@ int Parse(int argc, char** argv, TArgs& a, std::string& error) {
         if (!Parse_Module_Option(value, m, &error)) return error = "--module: " + error, 2;
         a.Modules.push_back(m);
         a.Described = true;
-      } else if (arg == "--count") ok = Parse_Number(value, a.Count) && a.Count > 0;
+      } else if (arg == "--count")
+        ok = Parse_Number(value, a.Count) && a.Count > 0;
       else if (arg == "--ports") {
         TPair p;
         ok = Parse_Pair(value, p);
         a.Server.Pairs.push_back(p);
-      } else if (arg == "--listen") a.Server.Listen_Ip = value;
-      else if (arg == "--state") ok = !(a.Server.State_File = value).empty();
-      else if (arg == "--drop-every") ok = Parse_Number(value, f.Drop_Every) && f.Drop_Every > 0;
-      else if (arg == "--delay") ok = Parse_Number(value, f.Delay_Ms) && f.Delay_Ms >= 0;
-      else return error = "unknown option " + std::string(arg), 2;
+      } else if (arg == "--listen")
+        a.Server.Listen_Ip = value;
+      else if (arg == "--state")
+        ok = !(a.Server.State_File = value).empty();
+      else if (arg == "--drop-every")
+        ok = Parse_Number(value, f.Drop_Every) && f.Drop_Every > 0;
+      else if (arg == "--delay")
+        ok = Parse_Number(value, f.Delay_Ms) && f.Delay_Ms >= 0;
+      else
+        return error = "unknown option " + std::string(arg), 2;
       if (!ok) return error = "bad value for " + std::string(arg) + ": " + value, 2;
     }
   }

@@ -15,7 +15,9 @@ class TWriter {
     for (int i = width - 1; i >= 0; --i) out.push_back(uint8_t(v >> (8 * i)));
   }
   template <size_t N>
-  void Raw(const std::array<uint8_t, N>& a) { out.insert(out.end(), a.begin(), a.end()); }
+  void Raw(const std::array<uint8_t, N>& a) {
+    out.insert(out.end(), a.begin(), a.end());
+  }
   void Raw(const char* s) { out.insert(out.end(), s, s + std::strlen(s)); }
   void Zeros(size_t n) { out.insert(out.end(), n, 0); }
   // Zero-padded or cut to the width.
@@ -35,7 +37,9 @@ class TWriter {
     Element(w.out);
   }
   template <size_t N>
-  void Element_Raw(const std::array<uint8_t, N>& a) { Element(TBytes(a.begin(), a.end())); }
+  void Element_Raw(const std::array<uint8_t, N>& a) {
+    Element(TBytes(a.begin(), a.end()));
+  }
   void Element_Text(const std::string& s) { Element(codepage::To_Ansi(s)); }
   // The packed record's addresses are numbers with the first address byte lowest.
   void Element_Ip(const TIp& ip) { Element({ip[3], ip[2], ip[1], ip[0]}); }
@@ -93,8 +97,7 @@ class TElementReader {
     if (pos_ + 2 > b_.size()) return Fail(std::string("packet ends before ") + what);
     const size_t n = size_t(b_[pos_]) << 8 | b_[pos_ + 1];
     if (pos_ + 2 + n > b_.size()) return Fail(std::string("element cut short: ") + what);
-    if (n < min_size || n > max_size)
-      return Fail(std::string(what) + ": element of " + std::to_string(n) + " bytes");
+    if (n < min_size || n > max_size) return Fail(std::string(what) + ": element of " + std::to_string(n) + " bytes");
     TBytes v(b_.begin() + ptrdiff_t(pos_ + 2), b_.begin() + ptrdiff_t(pos_ + 2 + n));
     pos_ += 2 + n;
     return v;

@@ -195,7 +195,8 @@ void TModSim::Time_Sync(const TRequest& r, const std::string& text, TOutcome& ou
   const int year = v[0], month = v[1], day = v[2], wday = v[3], hour = v[4], minute = v[5], second = v[6];
   if (!Valid_Date(year, month, day) || hour > 23 || minute > 59 || second > 59) return refuse("no such time");
   const int iso = int(((Days_From_Civil(year, month, day) % 7) + 7 + 3) % 7) + 1;  // 1970-01-01 was a Thursday
-  if (wday != (iso + 1) % 8) return refuse("week day " + std::to_string(wday) + " but the date is a " + kDayNames[iso - 1]);
+  if (wday != (iso + 1) % 8)
+    return refuse("week day " + std::to_string(wday) + " but the date is a " + kDayNames[iso - 1]);
   const int64_t offset = Civil_Seconds(year, month, day, hour, minute, second) - Host_Seconds();
   int count = 0;
   for (size_t i : Addressed(r)) {
@@ -207,8 +208,8 @@ void TModSim::Time_Sync(const TRequest& r, const std::string& text, TOutcome& ou
   char buf[64];
   std::snprintf(buf, sizeof buf, "%02d.%02d.%04d %02d:%02d:%02d", day, month, year, hour, minute, second);
   out.Changed = true;
-  out.Events.push_back("time set on " + std::to_string(count) + " module(s): " + buf + " " + kDayNames[iso - 1] +
-                       " (" + text + ")");
+  out.Events.push_back("time set on " + std::to_string(count) + " module(s): " + buf + " " + kDayNames[iso - 1] + " (" +
+                       text + ")");
 }
 
 TOutcome TModSim::Handle(const TRequest& r) {

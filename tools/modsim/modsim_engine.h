@@ -12,9 +12,9 @@
 namespace belora::modsim {
 
 struct TFaults {
-  int Drop_Every = 0;      // every Nth answer is not sent
-  bool Split = false;      // a record goes out as two datagrams
-  int Delay_Ms = 0;        // answers wait this long
+  int Drop_Every = 0;  // every Nth answer is not sent
+  bool Split = false;  // a record goes out as two datagrams
+  int Delay_Ms = 0;    // answers wait this long
   bool Ack_Other_Mac = false;
   bool Never_Ack = false;  // settings are taken but never acknowledged
 };

@@ -11,15 +11,15 @@ namespace belora::modsim {
 const std::vector<TGenerationInfo>& Generations() {
   using G = TGeneration;
   static const std::vector<TGenerationInfo> kAll = {
-      {G::gConf, "conf", "<GetConf>", 1, 64},    {G::g200, "200", "<GetC200>", 2, 69},
-      {G::g201, "201", "<GetC201>", 3, 69},      {G::g300, "300", "<GetC300>", 4, 70},
-      {G::g301, "301", "<GetC301>", 5, 70},      {G::g400, "400", "<GetC400>", 6, 71},
-      {G::g401, "401", "<GetC401>", 7, 71},      {G::g600, "600", "<GetC600>", 8, 424},
-      {G::g601, "601", "<GetC601>", 9, 424},     {G::g620, "620", "<GetC620>", 10, 426},
-      {G::g621, "621", "<GetC621>", 11, 426},    {G::g700, "700", "<GetC700>", 12, 432},
-      {G::g701, "701", "<GetC701>", 13, 432},    {G::g800, "800", "<GetC800>", 14, 500},
-      {G::g801, "801", "<GetC801>", 15, 500},    {G::g900, "900", "<GetC900>", 14, 500},
-      {G::g901, "901", "<GetC901>", 15, 500},    {G::gPacked, "packed", "<iACP>", 16, 0},
+      {G::gConf, "conf", "<GetConf>", 1, 64}, {G::g200, "200", "<GetC200>", 2, 69},
+      {G::g201, "201", "<GetC201>", 3, 69},   {G::g300, "300", "<GetC300>", 4, 70},
+      {G::g301, "301", "<GetC301>", 5, 70},   {G::g400, "400", "<GetC400>", 6, 71},
+      {G::g401, "401", "<GetC401>", 7, 71},   {G::g600, "600", "<GetC600>", 8, 424},
+      {G::g601, "601", "<GetC601>", 9, 424},  {G::g620, "620", "<GetC620>", 10, 426},
+      {G::g621, "621", "<GetC621>", 11, 426}, {G::g700, "700", "<GetC700>", 12, 432},
+      {G::g701, "701", "<GetC701>", 13, 432}, {G::g800, "800", "<GetC800>", 14, 500},
+      {G::g801, "801", "<GetC801>", 15, 500}, {G::g900, "900", "<GetC900>", 14, 500},
+      {G::g901, "901", "<GetC901>", 15, 500}, {G::gPacked, "packed", "<iACP>", 16, 0},
   };
   return kAll;
 }
@@ -27,8 +27,8 @@ const std::vector<TGenerationInfo>& Generations() {
 const TGenerationInfo& Info(TGeneration g) { return Generations()[size_t(g)]; }
 
 bool Is_Panel(uint8_t m) {
-  return m == 13 || m == 19 || (m >= 82 && m <= 86) || m == 101 || (m >= 103 && m <= 105) ||
-         (m >= 110 && m <= 116) || (m >= 118 && m <= 146);
+  return m == 13 || m == 19 || (m >= 82 && m <= 86) || m == 101 || (m >= 103 && m <= 105) || (m >= 110 && m <= 116) ||
+         (m >= 118 && m <= 146);
 }
 bool Is_Panel(const TModConfig& c) { return Is_Panel(c.Model); }
 
@@ -47,8 +47,7 @@ namespace {
 
 using TMember = std::variant<uint8_t TModConfig::*, uint16_t TModConfig::*, uint32_t TModConfig::*,
                              uint64_t TModConfig::*, int32_t TModConfig::*, bool TModConfig::*,
-                             std::string TModConfig::*, TMac TModConfig::*, TIp TModConfig::*,
-                             TMinutes TModConfig::*>;
+                             std::string TModConfig::*, TMac TModConfig::*, TIp TModConfig::*, TMinutes TModConfig::*>;
 
 struct TField {
   const char* Key;
@@ -207,11 +206,16 @@ bool Set_Member(TModConfig& c, const TMember& member, std::string_view v) {
       [&](auto m) -> bool {
         auto& field = c.*m;
         using T = std::decay_t<decltype(field)>;
-        if constexpr (std::is_same_v<T, bool>) return Parse_Bool(v, field);
-        else if constexpr (std::is_same_v<T, std::string>) return field = Unquote(v), true;
-        else if constexpr (std::is_same_v<T, TMac>) return Parse_Mac(v, field);
-        else if constexpr (std::is_same_v<T, TIp>) return Parse_Ip(v, field);
-        else if constexpr (std::is_same_v<T, TMinutes>) return Parse_Minutes(v, field);
+        if constexpr (std::is_same_v<T, bool>)
+          return Parse_Bool(v, field);
+        else if constexpr (std::is_same_v<T, std::string>)
+          return field = Unquote(v), true;
+        else if constexpr (std::is_same_v<T, TMac>)
+          return Parse_Mac(v, field);
+        else if constexpr (std::is_same_v<T, TIp>)
+          return Parse_Ip(v, field);
+        else if constexpr (std::is_same_v<T, TMinutes>)
+          return Parse_Minutes(v, field);
         else if constexpr (std::is_same_v<T, int32_t>) {
           int64_t x = 0;
           const auto r = std::from_chars(v.data(), v.data() + v.size(), x);
@@ -219,7 +223,8 @@ bool Set_Member(TModConfig& c, const TMember& member, std::string_view v) {
             return false;
           field = int32_t(x);
           return true;
-        } else return Parse_Unsigned(v, field);
+        } else
+          return Parse_Unsigned(v, field);
       },
       member);
 }
@@ -229,20 +234,26 @@ std::string Member_Text(const TModConfig& c, const TField& f) {
       [&](auto m) -> std::string {
         const auto& field = c.*m;
         using T = std::decay_t<decltype(field)>;
-        if constexpr (std::is_same_v<T, bool>) return field ? "yes" : "no";
-        else if constexpr (std::is_same_v<T, std::string>) return Quote(field);
-        else if constexpr (std::is_same_v<T, TMac>) return Mac_Text(field);
-        else if constexpr (std::is_same_v<T, TIp>) return Ip_Text(field);
+        if constexpr (std::is_same_v<T, bool>)
+          return field ? "yes" : "no";
+        else if constexpr (std::is_same_v<T, std::string>)
+          return Quote(field);
+        else if constexpr (std::is_same_v<T, TMac>)
+          return Mac_Text(field);
+        else if constexpr (std::is_same_v<T, TIp>)
+          return Ip_Text(field);
         else if constexpr (std::is_same_v<T, TMinutes>) {
           char buf[8];
           std::snprintf(buf, sizeof buf, "%02u:%02u", unsigned(field.Value / 60 % 100), unsigned(field.Value % 60));
           return buf;
-        } else if constexpr (std::is_same_v<T, int32_t>) return std::to_string(field);
+        } else if constexpr (std::is_same_v<T, int32_t>)
+          return std::to_string(field);
         else if (f.Hex) {
           char buf[24];
           std::snprintf(buf, sizeof buf, "0x%llX", static_cast<unsigned long long>(field));
           return buf;
-        } else return std::to_string(field);
+        } else
+          return std::to_string(field);
       },
       f.Member);
 }
@@ -287,10 +298,14 @@ bool Set_Module_Key(TPending& p, std::string_view key, std::string_view value, s
   if (key == "clock_offset") {
     const auto r = std::from_chars(value.data(), value.data() + value.size(), m.Clock_Offset_S);
     ok = !value.empty() && r.ec == std::errc() && r.ptr == value.data() + value.size();
-  } else if (key == "time_text") m.Time_Text = Unquote(value);
-  else if (key == "resets") ok = Parse_Unsigned(value, m.Resets);
-  else if (key == "factory_resets") ok = Parse_Unsigned(value, m.Factory_Resets);
-  else return Set_Field(m.Config, key, value, error);
+  } else if (key == "time_text")
+    m.Time_Text = Unquote(value);
+  else if (key == "resets")
+    ok = Parse_Unsigned(value, m.Resets);
+  else if (key == "factory_resets")
+    ok = Parse_Unsigned(value, m.Factory_Resets);
+  else
+    return Set_Field(m.Config, key, value, error);
   if (!ok && error) *error = "bad value for " + std::string(key) + ": " + std::string(value);
   return ok;
 }
@@ -320,7 +335,8 @@ bool Set_Field(TModConfig& c, std::string_view key, std::string_view value, std:
   } else if (key == "answer") {
     ok = value == "unicast" || value == "broadcast";
     if (ok) c.Broadcast = value == "broadcast";
-  } else if (key == "pairs") ok = Set_Pairs(c, value);
+  } else if (key == "pairs")
+    ok = Set_Pairs(c, value);
   else {
     known = false;
     for (const TField& f : kFields)
@@ -329,8 +345,9 @@ bool Set_Field(TModConfig& c, std::string_view key, std::string_view value, std:
         ok = Set_Member(c, f.Member, value);
       }
   }
-  if (!ok && error) *error = known ? "bad value for " + std::string(key) + ": " + std::string(value)
-                                   : "unknown key " + std::string(key);
+  if (!ok && error)
+    *error =
+        known ? "bad value for " + std::string(key) + ": " + std::string(value) : "unknown key " + std::string(key);
   return ok;
 }
 

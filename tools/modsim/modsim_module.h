@@ -18,15 +18,32 @@ using TIp = std::array<uint8_t, 4>;  // address bytes in order
 // The answer form: every tagged generation, then the packed access device. The tagged
 // ones map to the tool's protocol-type numbers 1..15 (the 900 tags share 800's layout).
 enum class TGeneration : uint8_t {
-  gConf, g200, g201, g300, g301, g400, g401, g600, g601, g620, g621, g700, g701, g800, g801, g900, g901, gPacked
+  gConf,
+  g200,
+  g201,
+  g300,
+  g301,
+  g400,
+  g401,
+  g600,
+  g601,
+  g620,
+  g621,
+  g700,
+  g701,
+  g800,
+  g801,
+  g900,
+  g901,
+  gPacked
 };
 
 struct TGenerationInfo {
   TGeneration Generation;
-  const char* Name;   // as written in descriptions
-  const char* Tag;    // opening tag of the answer
-  int Type;           // the tool's protocol-type number; 16 for the packed form
-  size_t Length;      // record length with the tag; 0 for the packed form
+  const char* Name;  // as written in descriptions
+  const char* Tag;   // opening tag of the answer
+  int Type;          // the tool's protocol-type number; 16 for the packed form
+  size_t Length;     // record length with the tag; 0 for the packed form
 };
 const std::vector<TGenerationInfo>& Generations();
 const TGenerationInfo& Info(TGeneration g);

@@ -70,8 +70,7 @@ TBytes Module_Unscramble(uint64_t key, const TBytes& scrambled) {
   TBytes d(scrambled.size());
   for (size_t i = 0; i < d.size(); ++i) d[i] = Unshuffle(scrambled[i]);
   TBytes e(d.size() - 1);
-  for (size_t j = 0; j < e.size(); ++j)
-    e[j] = uint8_t((~d[j + 1] & 0x0F) << 4 | (uint8_t(d[j + 1] ^ d[0]) >> 4));
+  for (size_t j = 0; j < e.size(); ++j) e[j] = uint8_t((~d[j + 1] & 0x0F) << 4 | (uint8_t(d[j + 1] ^ d[0]) >> 4));
   for (size_t j = e.size() - 1; j-- > 0;) e[j] ^= e[j + 1];
   for (size_t j = 0; j < e.size(); ++j) e[j] ^= Key_Byte(key, j);
   return e;

@@ -216,7 +216,11 @@ void TModSimServer::Receive(size_t s) {
 
 void TModSimServer::Send(const TQueued& q) {
   const TSocket& s = sockets_[q.Socket];
-  sockaddr_in to = q.Broadcast ? net::Make_Address(INADDR_BROADCAST, s.Pair.Local) : net::Make_Address(q.To_Ip, q.To_Port);
+  // Without the arrival adapter a broadcast could leave through any adapter: answer the
+  // sender instead.
+  const bool broadcast = q.Broadcast && q.If_Index > 0;
+  sockaddr_in to =
+      broadcast ? net::Make_Address(INADDR_BROADCAST, s.Pair.Local) : net::Make_Address(q.To_Ip, q.To_Port);
   iovec iov{const_cast<uint8_t*>(q.Data.data()), q.Data.size()};
   msghdr msg{};
   msg.msg_name = &to;
@@ -225,7 +229,7 @@ void TModSimServer::Send(const TQueued& q) {
   msg.msg_iovlen = 1;
   // A broadcast answer leaves only through the adapter the request came in on.
   alignas(cmsghdr) char control[CMSG_SPACE(sizeof(in_pktinfo))] = {};
-  if (q.Broadcast) {
+  if (broadcast) {
     msg.msg_control = control;
     msg.msg_controllen = sizeof control;
     cmsghdr* c = CMSG_FIRSTHDR(&msg);
