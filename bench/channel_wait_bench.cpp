@@ -1,6 +1,6 @@
-// How much the reply wait costs: CPU share while waiting on a silent controller, and the
-// delay between a reply's arrival and the end of the wait. Prints figures; asserts nothing.
-#include <sys/resource.h>
+// How much the reply wait costs: CPU share of the waiting thread while a silent controller
+// says nothing, headless and with a GUI pump installed, and the delay between a reply's
+// arrival and the end of the wait. Prints figures; asserts nothing.
 #include <time.h>
 
 #include <algorithm>
@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/hooks.h"
 #include "platform/tcp_listener.h"
 #include "protocol/channel.h"
 
@@ -22,9 +23,10 @@ int64_t Now_Us() {
       .count();
 }
 
-double Process_Cpu_Seconds() {
+// Only the waiting thread counts: the peer below runs in the same process.
+double Thread_Cpu_Seconds() {
   timespec ts{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
   return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
 }
 
@@ -69,36 +71,48 @@ class Peer {
   std::thread thread_;
 };
 
+void Silent_Wait(const char* name, double goal_percent) {
+  Peer silent(-1);
+  TAHaberlesme ch;
+  const double cpu0 = Thread_Cpu_Seconds();
+  const int64_t t0 = Now_Us();
+  ch.Gonder("127.0.0.1", silent.Port(), 1, 51, {}, 2000, true);
+  const double wall = double(Now_Us() - t0) / 1e6;
+  const double cpu = Thread_Cpu_Seconds() - cpu0;
+  std::printf("silent peer, %s: wall %.3f s, waiting thread CPU %.5f s = %.3f %% of wall (goal < %.1f %%), "
+              "result code %d\n",
+              name, wall, cpu, 100.0 * cpu / wall, goal_percent, ch.Yanit_Komutu());
+}
+
+bool Reply_Latency(const char* name) {
+  Peer answering(20);
+  TAHaberlesme ch;
+  std::vector<double> latency_ms;
+  for (int i = 0; i < 100; ++i) {
+    if (!ch.Gonder("127.0.0.1", answering.Port(), 1, 51, {}, 2000, true)) continue;
+    latency_ms.push_back(double(Now_Us() - answering.sent_at_us) / 1000.0);
+  }
+  std::sort(latency_ms.begin(), latency_ms.end());
+  if (latency_ms.empty()) {
+    std::printf("%s: no replies\n", name);
+    return false;
+  }
+  std::printf("reply arrival to end of wait, %s, over %zu exchanges: median %.3f ms, p90 %.3f ms, max %.3f ms "
+              "(goal median < 2 ms)\n",
+              name, latency_ms.size(), latency_ms[latency_ms.size() / 2], latency_ms[latency_ms.size() * 9 / 10],
+              latency_ms.back());
+  return true;
+}
+
 }  // namespace
 
 int main() {
-  {
-    Peer silent(-1);
-    TAHaberlesme ch;
-    const double cpu0 = Process_Cpu_Seconds();
-    const int64_t t0 = Now_Us();
-    ch.Gonder("127.0.0.1", silent.Port(), 1, 51, {}, 2000, true);
-    const double wall = double(Now_Us() - t0) / 1e6;
-    const double cpu = Process_Cpu_Seconds() - cpu0;
-    std::printf("silent peer: wall %.3f s, process CPU %.4f s = %.2f %% of wall (goal < 2 %%), result code %d\n",
-                wall, cpu, 100.0 * cpu / wall, ch.Yanit_Komutu());
-  }
-  {
-    Peer answering(20);
-    TAHaberlesme ch;
-    std::vector<double> latency_ms;
-    for (int i = 0; i < 100; ++i) {
-      if (!ch.Gonder("127.0.0.1", answering.Port(), 1, 51, {}, 2000, true)) continue;
-      latency_ms.push_back(double(Now_Us() - answering.sent_at_us) / 1000.0);
-    }
-    std::sort(latency_ms.begin(), latency_ms.end());
-    if (latency_ms.empty()) {
-      std::printf("no replies\n");
-      return 1;
-    }
-    std::printf("reply arrival to end of wait over %zu exchanges: median %.3f ms, p90 %.3f ms, max %.3f ms (goal median < 2 ms)\n",
-                latency_ms.size(), latency_ms[latency_ms.size() / 2], latency_ms[latency_ms.size() * 9 / 10],
-                latency_ms.back());
-  }
-  return 0;
+  Silent_Wait("headless", 0.2);
+  Reply_Latency("headless");
+  // A GUI's pump with nothing to do: the wait must still come round to it every few ms.
+  hooks::Set_Message_Pump([] {});
+  Silent_Wait("GUI pump", 2.0);
+  const bool ok = Reply_Latency("GUI pump");
+  hooks::Set_Message_Pump({});
+  return ok ? 0 : 1;
 }

@@ -1,9 +1,13 @@
 // Writing a full week (7 x 200 bells) to the simulated controller over loopback: the
 // library's median time next to a floor measured in the same run by a bare socket
-// client that sends the very same frames and waits for the same replies.
+// client that sends the very same frames and waits for the same replies. Besides wall
+// time it prints the CPU time of the writing thread, which a busy machine disturbs less.
+#include <time.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <thread>
 #include <vector>
 
@@ -18,6 +22,12 @@ namespace {
 
 double Now_Ms() {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+double Thread_Cpu_Ms() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
 }
 
 double Median(std::vector<double> v) {
@@ -89,8 +99,8 @@ bool Exchange(TTcpSocket& s, const TBytes& frame) {
 
 }  // namespace
 
-int main() {
-  constexpr int kRuns = 15;
+int main(int argc, char** argv) {
+  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 101;
   TZilGunleri week;
   Fill(week);
   const std::vector<TBytes> frames = Record_Frames(week);
@@ -105,30 +115,60 @@ int main() {
   cihaz.Socket.Port = server.Port();
   week.Devices = &devices;
 
-  std::vector<double> library, floor;
-  for (int run = 0; run < kRuns; ++run) {
+  auto library_run = [&](double& wall, double& cpu) {
     No_Progress p;
-    double t0 = Now_Ms();
-    if (!week.Tum_Gunlerin_Programlarini_Cihaza_Yaz(cihaz, p)) {
-      std::printf("library write failed\n");
-      return 1;
-    }
+    const double t0 = Now_Ms(), c0 = Thread_Cpu_Ms();
+    if (!week.Tum_Gunlerin_Programlarini_Cihaza_Yaz(cihaz, p)) return false;
     devices.ADeviceLib().Haberlesme().Network().Disconnect();  // as the window does after each job
-    library.push_back(Now_Ms() - t0);
-
+    wall = Now_Ms() - t0;
+    cpu = Thread_Cpu_Ms() - c0;
+    return true;
+  };
+  auto bare_run = [&](double& wall, double& cpu) {
+    const double t0 = Now_Ms(), c0 = Thread_Cpu_Ms();
     TTcpSocket s;
-    t0 = Now_Ms();
-    if (!s.Connect("127.0.0.1", server.Port(), 5000)) return 1;
+    if (!s.Connect("127.0.0.1", server.Port(), 5000)) return false;
     for (const auto& f : frames)
-      if (!Exchange(s, f)) {
-        std::printf("bare exchange failed\n");
-        return 1;
+      if (!Exchange(s, f)) return false;
+    s.Close();
+    wall = Now_Ms() - t0;
+    cpu = Thread_Cpu_Ms() - c0;
+    return true;
+  };
+
+  std::vector<double> library, floor, library_cpu, floor_cpu;
+  for (int run = 0; run < runs; ++run) {
+    double wall = 0, cpu = 0;
+    // Alternating who goes first keeps a warm cache or a quiet spell from favouring one.
+    for (int half = 0; half < 2; ++half) {
+      if ((run + half) % 2 == 0) {
+        if (!library_run(wall, cpu)) {
+          std::printf("library write failed\n");
+          return 1;
+        }
+        library.push_back(wall);
+        library_cpu.push_back(cpu);
+      } else {
+        if (!bare_run(wall, cpu)) {
+          std::printf("bare exchange failed\n");
+          return 1;
+        }
+        floor.push_back(wall);
+        floor_cpu.push_back(cpu);
       }
-    floor.push_back(Now_Ms() - t0);
+    }
   }
   const double lib_ms = Median(library), floor_ms = Median(floor);
+  const double lib_min = *std::min_element(library.begin(), library.end());
+  const double floor_min = *std::min_element(floor.begin(), floor.end());
+  const double n = double(frames.size());
   std::printf("full week: %zu frames, %zu bytes; median over %d runs: library %.3f ms, bare client %.3f ms, "
-              "ratio %.2f (goal <= 1.5)\n",
-              frames.size(), bytes, kRuns, lib_ms, floor_ms, lib_ms / floor_ms);
+              "ratio %.2f (goal <= 1.2); overhead %.1f us per exchange\n",
+              frames.size(), bytes, runs, lib_ms, floor_ms, lib_ms / floor_ms, (lib_ms - floor_ms) * 1000 / n);
+  // The fastest run of each is the one a busy machine disturbed least.
+  std::printf("  fastest runs: library %.3f ms, bare client %.3f ms, ratio %.2f\n", lib_min, floor_min,
+              lib_min / floor_min);
+  std::printf("  writing thread CPU per exchange: library %.1f us, bare client %.1f us\n",
+              Median(library_cpu) * 1000 / n, Median(floor_cpu) * 1000 / n);
   return 0;
 }

@@ -41,6 +41,11 @@ constexpr size_t kShortRecord = 5, kLongRecord = 9;
 
 TBytes Number(uint64_t value, uint8_t width) { return iBytes::Sayisal_Veri(int64_t(value), width); }
 
+// Big-endian, straight onto the chunk: a week's rings would otherwise make a small array each.
+void Put(TBytes& to, uint64_t value, int width) {
+  for (int shift = 8 * (width - 1); shift >= 0; shift -= 8) to.push_back(uint8_t(value >> shift));
+}
+
 }  // namespace
 
 bool TADeviceLib::Write_Ring_Chunk(const std::string& Source, uint32_t Port, uint32_t Device_Num,
@@ -66,6 +71,7 @@ bool TADeviceLib::Write_Rings(const std::string& Source, uint32_t Port, uint32_t
   while (Rings.Count() < TRings::RingsCapacity()) Rings.Add();
 
   TBytes chunk;
+  chunk.reserve(kChunkEntries * kLongRecord + 1);
   for (int i = 0; i < Rings.Count() && i < TRings::RingsCapacity(); ++i) {
     if (i > 0 && i % kChunkEntries == 0) {
       if (!Write_Ring_Chunk(Source, Port, Device_Num, chunk)) return false;
@@ -76,15 +82,14 @@ bool TADeviceLib::Write_Rings(const std::string& Source, uint32_t Port, uint32_t
     if (ring.RelayNum > 16) ring.RelayNum = 16;
     const int64_t start = ring.StartTimeToSeconds(), finish = ring.FinishTimeToSeconds();
     if (long_layout) {
-      iBytes::AddBytes(chunk, Number(uint64_t(start), 4));
-      iBytes::AddBytes(chunk, Number(uint64_t(finish), 4));
+      Put(chunk, uint64_t(start), 4);
+      Put(chunk, uint64_t(finish), 4);
       chunk.push_back(uint8_t(ring.RelayNum));
     } else if (finish > start) {
-      const TDateParts p = iZaman::DecodeDateTime(ring.StartTime);
-      chunk.push_back(uint8_t(p.Hour & 0x1F));
-      chunk.push_back(uint8_t(p.Minute & 0x3F));
+      chunk.push_back(uint8_t((start / 3600) & 0x1F));
+      chunk.push_back(uint8_t((start / 60 % 60) & 0x3F));
       chunk.push_back(uint8_t(ring.RelayNum));
-      iBytes::AddBytes(chunk, Number(uint64_t(finish - start) & 0xFFFF, 2));
+      Put(chunk, uint64_t(finish - start) & 0xFFFF, 2);
     } else {
       iBytes::AddBytes(chunk, {0x1F, 0x3F, uint8_t(ring.RelayNum), 0, 0});
     }

@@ -24,13 +24,6 @@ void TWake_Event::Signal() {
   }
 }
 
-void TWake_Event::Clear() {
-  uint64_t count = 0;
-  if (fd_ >= 0 && ::read(fd_, &count, sizeof count) < 0) {
-    // Nothing was signalled.
-  }
-}
-
 int Poll_With_Wake(int fd, short events, int wake_fd, int timeout_ms) {
   pollfd p[2] = {{fd, events, 0}, {wake_fd, POLLIN, 0}};
   const nfds_t count = wake_fd >= 0 ? 2 : 1;
@@ -38,6 +31,12 @@ int Poll_With_Wake(int fd, short events, int wake_fd, int timeout_ms) {
   int64_t deadline = -1;
   for (int wait = timeout_ms;;) {
     const int n = ::poll(p, count, wait);
+    if (n > 0 && (p[1].revents & POLLIN) && count == 2) {
+      uint64_t signalled = 0;
+      if (::read(wake_fd, &signalled, sizeof signalled) < 0) {
+        // Another wait took it first.
+      }
+    }
     if (n >= 0) return n == 0 ? 0 : p[0].revents;
     if (errno != EINTR) return -1;
     if (timeout_ms <= 0) continue;

@@ -12,7 +12,6 @@ class TWake_Event {
   TWake_Event& operator=(const TWake_Event&) = delete;
 
   void Signal();
-  void Clear();
   int Fd() const { return fd_; }
 
  private:
@@ -20,7 +19,8 @@ class TWake_Event {
 };
 
 // Waits up to timeout_ms (resuming after signals) for events on fd, or until wake_fd
-// (when >= 0) becomes readable. Returns fd's events, 0 on time-out or wake, -1 on error.
+// (when >= 0) is signalled; a wake is used up by the wait it ends. Returns fd's events,
+// 0 on time-out or wake, -1 on error.
 int Poll_With_Wake(int fd, short events, int wake_fd, int timeout_ms);
 
 }  // namespace belora

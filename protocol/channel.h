@@ -18,10 +18,8 @@ class TDur_Istegi {
  public:
   TDur_Istegi& operator=(bool Value) {
     FValue = Value;
-    if (Value)
-      FWake.Signal();
-    else
-      FWake.Clear();
+    // A wake that finds no wait costs the next wait one extra round, nothing more.
+    if (Value) FWake.Signal();
     return *this;
   }
   operator bool() const { return FValue; }

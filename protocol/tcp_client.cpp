@@ -12,6 +12,7 @@ namespace belora {
 namespace {
 constexpr int kDefaultConnectTimeout = 5000;
 constexpr int kReceiveInterval = 10;
+constexpr size_t kRead_Slice = 65536;
 }  // namespace
 
 TMyTCPClient::TMyTCPClient() {
@@ -185,8 +186,9 @@ bool TMyTCPClient::GetReadInputBuffer() {
   try {
     std::lock_guard<std::recursive_mutex> guard(FLock);
     if (!FConnected || !FTCP->Is_Open()) return true;
-    // One read says it all: bytes, nothing yet, or the peer's close.
-    if (FTCP->Read_Append(Buffer.Bytes()) == 0) {
+    // One read says it all: bytes, nothing yet, or the peer's close. A flood comes in
+    // slices, so the caller's size check sees it before it is all in memory.
+    if (FTCP->Read_Append(Buffer.Bytes(), kRead_Slice) == 0) {
       if (FTCP->Peer_Closed() || FTCP->Last_Error() != 0) Connection_Lost();
       return true;
     }

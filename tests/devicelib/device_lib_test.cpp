@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 #include "platform/hooks.h"
@@ -340,6 +341,20 @@ TEST_F(DeviceLib, StopProcessEndsARunningWaitAndRenewsTheChannel) {
 TEST(DeviceLibText, LcdPayloadAndVersion) {
   EXPECT_EQ(TADeviceLib::LCD_Payload(0x102, 3, iBytes::FromString("Hi"), 0, 1, 5), Hex("00 02 02 03 00 01 05 48 69"));
   EXPECT_FALSE(TADeviceLib().LibVersion().empty());
+}
+
+TEST(Ring, TimeOfDayAgreesWithTheCalendarDecoding) {
+  const double one_ms = 1.0 / 86400000;
+  const TDateTime cases[] = {
+      0.0,  0.5, 36526.75, 36526.0 + 30610.0 / 86400, 1.0 - 0.4 * one_ms, 1.0 - 0.6 * one_ms, -1.25,
+      -693593.5, 2958465.999, 1e300, -1e300, std::nan(""), TRing::SecondToTime(86399), TRing::SecondToTime(1),
+  };
+  for (const TDateTime t : cases) EXPECT_EQ(TRing::TimeToSecond(t), iZaman::TimeToSecond(t)) << t;
+  const TDateTime before = iZaman::Now();
+  const TRing ring;
+  EXPECT_GE(ring.StartTime, before - one_ms);
+  EXPECT_LE(ring.StartTime, iZaman::Now() + one_ms);
+  EXPECT_EQ(ring.FinishTime, ring.StartTime) << "a new ring is empty";
 }
 
 TEST(TriggerTimesItem, MinutesAndTimesStayInStep) {
