@@ -89,6 +89,9 @@ TFormMain::TFormMain(TProgram* Program, QWidget* parent) : QMainWindow(parent), 
   Timer_Program_Oku.setSingleShot(true);
   Timer_Program_Oku.setInterval(10);
   connect(&Timer_Program_Oku, &QTimer::timeout, this, [this] { Program_Oku(); });
+  Timer_Sayac.setSingleShot(true);
+  Timer_Sayac.setInterval(0);
+  connect(&Timer_Sayac, &QTimer::timeout, this, [this] { Program_Sayisini_Oku(); });
 }
 
 TFormMain::~TFormMain() = default;
@@ -127,7 +130,9 @@ void TFormMain::Arayuzu_Kur() {
   setCentralWidget(Istemci_Alani);
 
   Label_Zil_Sayisi = new QLabel(this);
-  statusBar()->addWidget(Label_Zil_Sayisi, 1);
+  statusBar()->addWidget(Label_Zil_Sayisi, 0);
+  Label_Alinmayan = new QLabel(this);
+  statusBar()->addWidget(Label_Alinmayan, 1);
   Menuleri_Kur();
 }
 
@@ -212,6 +217,7 @@ QWidget* TFormMain::Sag_Panel() {
   Grid_Ziller->Set_Sutun_Turu(2, widgets::TZilIzgarasi::stSaatDakikaSaniye);
   Grid_Ziller->Set_Sutun_Turu(3, widgets::TZilIzgarasi::stRole);
   connect(Grid_Ziller, &widgets::TZilIzgarasi::Ctrl_Tusu, this, [this](int key) { Izgara_Tusu(key); });
+  connect(Grid_Ziller, &QTableWidget::cellChanged, this, [this] { Timer_Sayac.start(); });
   orta->addWidget(Grid_Ziller, 1);
   dikey->addLayout(orta, 1);
 
@@ -319,7 +325,7 @@ void TFormMain::Cihazlari_Listeye_Yaz() {
   hooks::Process_Messages();
   // Day 1 becomes current: the grid goes back into the day it showed first, then day 1 is
   // shown, so no day's bells are ever stored into another day.
-  FZil_Gunleri.Listeden_Al(FSeciliGun, *Grid_Ziller);
+  Gridi_Al();
   Gun_Sec(0);
   Zil_Saatlerini_Listeye_Yaz();
 }
@@ -360,9 +366,20 @@ void TFormMain::Zil_Saatlerini_Listeye_Yaz() {
   Grid_Ziller->setCurrentCell(0, 0);
 }
 
+// Counts what the grid shows, so the number follows every edit and never includes the
+// empty bells a read from a controller fills the day with.
 void TFormMain::Program_Sayisini_Oku() {
-  const TZilSaatleri* day = FZil_Gunleri.Gun(FSeciliGun);
-  Label_Zil_Sayisi->setText("Zil Sayısı: " + QString::number(day ? day->Count() : 0));
+  Timer_Sayac.stop();
+  TZilGunleri ekrandaki;
+  ekrandaki.Listeden_Al(1, *Grid_Ziller);
+  int sayi = 0;
+  for (const auto& zil : *ekrandaki.Gun(1)) sayi += zil->Bos() ? 0 : 1;
+  Label_Zil_Sayisi->setText("Zil Sayısı: " + QString::number(sayi));
+}
+
+void TFormMain::Gridi_Al() {
+  const std::string metin = Alinmayan_Satirlar_Metni(FZil_Gunleri.Listeden_Al(FSeciliGun, *Grid_Ziller));
+  Label_Alinmayan->setText(metin.empty() ? QString() : Q(std::string(Gun_Adi(FSeciliGun)) + ": " + metin));
 }
 
 void TFormMain::Layer_Gorunum(bool Gorunum) {
@@ -378,7 +395,7 @@ void TFormMain::Enable_Form(bool Gorunum) {
 
 void TFormMain::Program_Oku() {
   Timer_Program_Oku.stop();
-  FZil_Gunleri.Listeden_Al(FSeciliGun, *Grid_Ziller);
+  Gridi_Al();
   FSeciliGun = uint8_t(Get_Selected_Day());
   Zil_Saatlerini_Listeye_Yaz();
 }
@@ -412,7 +429,7 @@ void TFormMain::Aktarim(int W, F&& Is) {
 }
 
 void TFormMain::Cihaza_Yaz() {
-  FZil_Gunleri.Listeden_Al(FSeciliGun, *Grid_Ziller);
+  Gridi_Al();
   if (FZil_Gunleri.Count() == 0 || FAktarimda || !Get_Selected_Device()) return;
   // A controller keeps 200 bells a day; the rest would be lost without a word.
   if (const std::string fazla = Fazla_Zil_Hatasi(FZil_Gunleri); !fazla.empty()) {
@@ -453,7 +470,7 @@ void TFormMain::Tum_Programlari_Sil() {
 }
 
 void TFormMain::Dosyaya_Sakla(const QString& Dosya) {
-  FZil_Gunleri.Listeden_Al(FSeciliGun, *Grid_Ziller);
+  Gridi_Al();
   QString ad = Dosya;
   if (ad.isEmpty()) {
     ad = QFileDialog::getSaveFileName(this, "Dosyaya Sakla", {}, kDosya_Suzgeci, nullptr,
@@ -482,7 +499,7 @@ void TFormMain::Dosyadan_Yukle(const QString& Dosya) {
 }
 
 void TFormMain::Gun_Kopyala() {
-  FZil_Gunleri.Listeden_Al(FSeciliGun, *Grid_Ziller);
+  Gridi_Al();
   FGun_Programlari.Assign(*FZil_Gunleri.Gun(FSeciliGun));
   Act_Yapistir->setEnabled(FGun_Programlari.Count() > 0);
 }
@@ -510,7 +527,7 @@ void TFormMain::Izgara_Tusu(int Key) {
     for (int r = row + 1; r < last; ++r)
       for (int c = 1; c < Grid_Ziller->ColCount(); ++c) Grid_Ziller->SetCell(c, r, Grid_Ziller->Cell(c, r + 1));
     for (int c = 1; c < Grid_Ziller->ColCount(); ++c) Grid_Ziller->SetCell(c, last, "");
-    FZil_Gunleri.Listeden_Al(FSeciliGun, *Grid_Ziller);
+    Gridi_Al();
     Program_Sayisini_Oku();
   } else if (Key == Qt::Key_C && col >= 0) {
     FCellValue = Q(Grid_Ziller->Cell(col + 1, row + 1));

@@ -58,6 +58,7 @@ class TFormMain : public QMainWindow {
   QTreeWidget* ListView_Gunler;
   QLabel* Label_Selected_Device_Name;
   QLabel* Label_Zil_Sayisi;
+  QLabel* Label_Alinmayan;  // rows the grid could not give when it was last taken
   QLabel* Label_Role[5];   // "R1".."R4", "Tümü"
   QWidget* Istemci_Alani;  // both panels: what a transfer disables
   QPushButton* Btn_Cihazdan_Yukle;
@@ -71,6 +72,7 @@ class TFormMain : public QMainWindow {
   QAction* Act_Yapistir;
   QAction* Act_Mesgul;  // the tool bar's place of the busy indicator
   QTimer Timer_Program_Oku;
+  QTimer Timer_Sayac;  // recounts the bells once after a burst of cell changes
 
   // Operations.
   std::string Cihazlar_Dosyasi() const;
@@ -83,6 +85,8 @@ class TFormMain : public QMainWindow {
   void Dinamik_Listeyi_Temizle();
   void Zil_Saatlerini_Listeye_Yaz();
   void Program_Sayisini_Oku();
+  // The grid into the current day; rows it could not give are named in the status bar.
+  void Gridi_Al();
   void Layer_Gorunum(bool Gorunum);
   void Enable_Form(bool Gorunum);
   void Relay_Trigger(int Menu_Index, int Button_Index, int Relay_Num, bool Basili);

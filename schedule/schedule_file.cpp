@@ -63,7 +63,7 @@ std::string Deger_Hatasi(int64_t Saat, int64_t Dakika, int64_t Role, int64_t Sur
   };
   if (Saat < 0 || Saat > 23) return disinda("saat", Saat, 23);
   if (Dakika < 0 || Dakika > 59) return disinda("dakika", Dakika, 59);
-  if (Role < 0 || Role > 16) return disinda("röle", Role, 16);
+  if (Role < 0 || Role > kRole_Sayisi) return disinda("röle", Role, kRole_Sayisi);
   if (Sure < 0 || Sure >= 86400) return disinda("süre", Sure, 86399, " saniye");
   return {};
 }

@@ -144,18 +144,64 @@ void TZilGunleri::Sirala() {
 
 void TZilGunleri::Gunleri_Takas(TZilGunleri& Diger) { std::swap(FGunler, Diger.FGunler); }
 
-void TZilGunleri::Listeden_Al(int Gun_No, const IGrid& Izgara) {
+namespace {
+
+// "HH:MM" or "HH:MM:SS" with one or two digits a part, blanks ignored, within a day.
+bool Saat_Gecerli(const std::string& Metin) {
+  int parca[3] = {0, 0, 0}, sayi = 0, basamak = 0;
+  for (char c : Metin) {
+    if (c >= '0' && c <= '9') {
+      if (++basamak > 2) return false;
+      parca[sayi] = parca[sayi] * 10 + (c - '0');
+    } else if (c == ':' && basamak > 0 && sayi < 2) {
+      ++sayi;
+      basamak = 0;
+    } else {
+      return false;
+    }
+  }
+  return sayi >= 1 && basamak > 0 && parca[0] <= 23 && parca[1] <= 59 && parca[2] <= 59;
+}
+
+}  // namespace
+
+std::string Alinmayan_Satirlar_Metni(const std::vector<std::string>& Nedenler) {
+  if (Nedenler.empty()) return {};
+  std::string metin = std::to_string(Nedenler.size()) + " satır alınmadı: ";
+  const size_t gosterilen = std::min<size_t>(Nedenler.size(), 3);
+  for (size_t i = 0; i < gosterilen; ++i) metin += (i ? ", " : "") + Nedenler[i];
+  if (gosterilen < Nedenler.size()) metin += ", ...";
+  return metin;
+}
+
+std::vector<std::string> TZilGunleri::Listeden_Al(int Gun_No, const IGrid& Izgara) {
+  std::vector<std::string> alinmayan;
   TZilSaatleri* gun = Gun(Gun_No);
-  if (!gun) return;
+  if (!gun) return alinmayan;
   gun->Clear();
   for (int satir = 1; satir < Izgara.RowCount(); ++satir) {
     const std::string baslama = iStr::Bosluk_At(Izgara.Cell(1, satir));
     const std::string bitis = iStr::Bosluk_At(Izgara.Cell(2, satir));
-    if (baslama.empty() || bitis.empty()) continue;
-    std::string role = iMath::Rakamlari_Al(Izgara.Cell(3, satir));
+    const std::string role_metni = iStr::Bosluk_At(Izgara.Cell(3, satir));
+    if (baslama.empty() && bitis.empty() && role_metni.empty()) continue;
+    const auto birak = [&](const std::string& neden) {
+      alinmayan.push_back(std::to_string(satir) + ". satır: " + neden);
+    };
+    if (baslama.empty() || bitis.empty()) {
+      birak(baslama.empty() ? "başlama saati yok" : "bitiş saati yok");
+      continue;
+    }
+    if (!Saat_Gecerli(baslama) || !Saat_Gecerli(bitis)) {
+      birak((Saat_Gecerli(baslama) ? bitis : baslama) + " geçersiz saat");
+      continue;
+    }
+    std::string role = iMath::Rakamlari_Al(role_metni);
     if (role.empty()) role = "1";
-    int64_t role_no = iMath::Str_Int(role, 0);
-    if (role_no > int64_t(UINT32_MAX)) role_no = 0;
+    const int64_t role_no = role.size() > 9 ? INT64_MAX : iMath::Str_Int(role, 0);
+    if (role_no > kRole_Sayisi) {
+      birak(role + " geçersiz röle");
+      continue;
+    }
 
     TZilSaati* zil = gun->Add();
     zil->StartTime = Zil_Zamani(baslama);
@@ -163,6 +209,7 @@ void TZilGunleri::Listeden_Al(int Gun_No, const IGrid& Izgara) {
     zil->RelayNum = uint32_t(role_no);
     zil->Pack();  // refreshes the packed view
   }
+  return alinmayan;
 }
 
 void TZilGunleri::Listeye_Yaz(int Gun_No, IGrid& Izgara) const {

@@ -18,6 +18,7 @@ namespace belora {
 constexpr int kZil_Kapasitesi = 200;  // bells a controller keeps per day
 constexpr int kGun_Sayisi = 7;        // days 1 = Monday .. 7 = Sunday
 constexpr int kZil_Kaydi_Boyu = 7;    // bytes of a packed bell
+constexpr int kRole_Sayisi = 16;      // relays of a controller, numbered from 1
 
 constexpr std::array<std::string_view, kGun_Sayisi> kGun_Adlari = {
     "Pazartesi",  // 1 Monday
@@ -85,6 +86,8 @@ class TZilSaatleri : public TOwningList<TZilSaati> {
 };
 
 class TZilGunleri;
+// The status line for rows a grid could not give: "2 satır alınmadı: ..."; empty for none.
+std::string Alinmayan_Satirlar_Metni(const std::vector<std::string>& Nedenler);
 // Why the week cannot go to a controller whole: names the first day holding more bells than
 // a controller keeps, which a write would cut. Empty when every day fits.
 std::string Fazla_Zil_Hatasi(const TZilGunleri& Hafta);
@@ -102,8 +105,10 @@ class TZilGunleri {
   // Exchanges the day lists with another week; anything else a week holds stays put.
   void Gunleri_Takas(TZilGunleri& Diger);
 
-  // Grid rows 1.. to the day: rows without a start or an end are dropped, relay defaults to 1.
-  void Listeden_Al(int Gun, const IGrid& Izgara);
+  // Grid rows 1.. to the day; relay defaults to 1. Blank rows are skipped; a row that
+  // cannot be a bell (a start without an end, a time such as 25:99, a relay above 16) is
+  // dropped, and the returned texts say which and why ("4. satır: 25:99 geçersiz saat").
+  std::vector<std::string> Listeden_Al(int Gun, const IGrid& Izgara);
   // The day to grid rows 1..; an empty bell leaves its own row blank.
   void Listeye_Yaz(int Gun, IGrid& Izgara) const;
 

@@ -375,6 +375,23 @@ class MainWindowTest : public QObject {
     QTRY_COMPARE(w.FZil_Gunleri.Gun(5)->Count(), 2);
   }
 
+  void statusBarCountsTheDayOnScreenAndNamesRowsNotTaken() {
+    test::TSettingsDir dir;
+    TFormMain w(nullptr);
+    w.show();
+    Set_Row(w, 1, "08:00", "08:00:05", "1");
+    QTRY_COMPARE(w.Label_Zil_Sayisi->text(), QStringLiteral("Zil Sayısı: 1"));
+    Set_Row(w, 2, "25:99", "08:00:05", "1");
+    Set_Row(w, 3, "09:00", "09:00:05", "2");
+    QTRY_COMPARE(w.Label_Zil_Sayisi->text(), QStringLiteral("Zil Sayısı: 2"));
+    Select_Day(w, 2);
+    QCOMPARE(w.Label_Alinmayan->text(), QStringLiteral("Pazartesi: 1 satır alınmadı: 2. satır: 25:99 geçersiz saat"));
+    QCOMPARE(w.Label_Zil_Sayisi->text(), QStringLiteral("Zil Sayısı: 0"));
+    Select_Day(w, 1);
+    QCOMPARE(w.Label_Alinmayan->text(), QString());
+    QCOMPARE(w.Label_Zil_Sayisi->text(), QStringLiteral("Zil Sayısı: 2"));
+  }
+
   void withoutAControllerTransfersDoNothing() {
     test::TSettingsDir dir;
     TMesajKaydedici mesajlar;

@@ -125,7 +125,11 @@ TEST(ZilGunleri, GridRowToBell) {
       {" 08 : 30 ", "08:31\t", "16", true, "08:30:00", "08:31:00", 16, 60},
       {"23:50", "00:10", "1", true, "23:50:00", "00:10:00", 1, 0},
       {"08:00", "07:00", "1", true, "08:00:00", "07:00:00", 1, 0},
-      {"25:00", "08:00", "1", true, "00:00:00", "08:00:00", 1, 28800},  // did not parse: 00:00
+      {"25:00", "08:00", "1", false, "", "", 0, 0},
+      {"08:00", "08:99", "1", false, "", "", 0, 0},
+      {"08:00", "08:00:05", "17", false, "", "", 0, 0},
+      {"08:00", "08:00:05", "99999999999", false, "", "", 0, 0},
+      {"8:5", "8:5:3", "1", true, "08:05:00", "08:05:03", 1, 3},
   };
   for (const auto& c : cases) {
     TMemoryGrid g = Izgara();
@@ -142,6 +146,23 @@ TEST(ZilGunleri, GridRowToBell) {
     EXPECT_EQ(z.RelayNum, c.role_no) << c.role;
     EXPECT_EQ(z.Sure, c.sure) << c.baslama;
   }
+}
+
+TEST(ZilGunleri, RowsThatCannotBeBellsAreNamedWithTheirReason) {
+  TMemoryGrid g = Izgara();
+  Satir(g, 2, "25:99", "08:00", "1");
+  Satir(g, 3, "08:00", "08:00:05", "2");
+  Satir(g, 4, "09:00", "", "");
+  Satir(g, 6, "", "", "");  // a blank row is no mistake
+  Satir(g, 8, "", "", "5");
+  TZilGunleri hafta;
+  const std::vector<std::string> nedenler = hafta.Listeden_Al(1, g);
+  EXPECT_EQ(hafta.Gun(1)->Count(), 1);
+  EXPECT_EQ(nedenler, (std::vector<std::string>{"2. satır: 25:99 geçersiz saat", "4. satır: bitiş saati yok",
+                                                "8. satır: başlama saati yok"}));
+  EXPECT_EQ(Alinmayan_Satirlar_Metni(nedenler),
+            "3 satır alınmadı: 2. satır: 25:99 geçersiz saat, 4. satır: bitiş saati yok, 8. satır: başlama saati yok");
+  EXPECT_EQ(Alinmayan_Satirlar_Metni({}), "");
 }
 
 TEST(ZilGunleri, GridRoundTripClosesGapsAndBlanksEmptyBells) {
