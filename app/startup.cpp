@@ -27,6 +27,7 @@ class TBeloraStili : public QProxyStyle {
 // speak Turkish like the rest of the program; without the translations installed they
 // stay English and nothing else changes.
 void Turkce_Ceviriyi_Yukle() {
+  QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
   auto* ceviri = new QTranslator(qApp);
   if (ceviri->load(QLocale(QLocale::Turkish, QLocale::Turkey), QStringLiteral("qtbase"), QStringLiteral("_"),
                    QLibraryInfo::path(QLibraryInfo::TranslationsPath)))

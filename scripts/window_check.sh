@@ -1,13 +1,18 @@
 #!/usr/bin/env bash
 # The program in a real X window (Xvfb), started by its own executable against a simulated
 # controller: logs in with keystrokes as on a first start, types bells into the grid and
-# saves a screenshot of the main window. Fails when the login or the main window never shows.
+# saves a screenshot of the main window. On the way it adds a controller with its address
+# typed in one go, types an end time as HH:MM, and photographs the delete question and the
+# open dialog (both must speak Turkish). Fails when a window never shows or a step's result
+# is missing.
 #   BELORA_BUILD_DIR   build folder holding app/belora and tools/ (default: build)
-#   BELORA_SCREENSHOT  where the screenshot goes (default: docs/screenshots/main-xvfb.png)
+#   BELORA_SCREENSHOT  where the main window's screenshot goes (default: docs/screenshots/main-xvfb.png)
+#   BELORA_SHOT_DIR    where the dialogs' screenshots go (default: docs/screenshots)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${BELORA_BUILD_DIR:-build}
 shot=${BELORA_SCREENSHOT:-docs/screenshots/main-xvfb.png}
+shot_dir=${BELORA_SHOT_DIR:-docs/screenshots}
 
 # Only this check needs an X server and X tools, so only it installs them.
 scripts/deps.sh xvfb xauth xdotool imagemagick
@@ -101,9 +106,35 @@ sleep 0.5  # the controller list fills once the window is shown
 
 # Window coordinates: the window has a fixed size and no frame without a window manager.
 click() { xdotool mousemove --window "$main" "$1" "$2" click 1; }
+photo() {
+  local geometry
+  geometry=$(xdotool getwindowgeometry --shell "$1")
+  eval "$geometry"
+  mkdir -p "$(dirname "$2")"
+  import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$2"
+}
+
+# "Cihaz Ekle" with the address typed in one go, as a user types it: the dots must not
+# skip a box. The dialog checks that the controller answers before it is taken.
+click 50 38
+dialog=$(find_window "Cihaz Bilgisi") || fail "the controller dialog never appeared"
+xdotool windowfocus --sync "$dialog"
+xdotool type --delay 40 "127.0.0.1"
+xdotool key Tab
+xdotool type --delay 40 "${address##*:}"
+xdotool key Tab
+xdotool type --delay 40 "Ek Bina"
+xdotool key Return
+wait_for 100 sh -c "'$build/tools/belora-cli' controllers list | grep -q 'Ek Bina.*127\.0\.0\.1:${address##*:}'" ||
+  fail "the controller typed into the dialog is not in the list as 127.0.0.1:${address##*:}"
+echo "window check: an address typed in one go was taken whole"
+xdotool windowfocus --sync "$main"
+sleep 0.3
+
 click 609 137  # first grid cell
 # Typing opens the cell editor; Tab commits and moves on, to the next row after the relay.
-for bell in "08:30 08:30:10 1" "09:10 09:10:05 2" "12:00 12:00:30 3"; do
+# The second end time is typed without seconds.
+for bell in "08:30 08:30:10 1" "09:10 09:11 2" "12:00 12:00:30 3"; do
   read -r start finish relay <<<"$bell"
   for cell in "$start" "$finish" "$relay"; do
     xdotool type --delay 40 "$cell"
@@ -125,7 +156,7 @@ written=false
 for _ in $(seq 40); do
   if "$build/tools/belora-cli" week read "$address" "$work/back.prg" >/dev/null 2>&1 &&
     "$build/tools/belora-cli" week show "$work/back.prg" >"$work/back.txt" 2>&1 &&
-    [ "$(grep -cE '^Pazartesi +(08:30 +08:30:10 1|09:10 +09:10:05 2|12:00 +12:00:30 3)$' "$work/back.txt")" -eq 3 ]; then
+    [ "$(grep -cE '^Pazartesi +(08:30 +08:30:10 +1|09:10 +09:11:00 +2|12:00 +12:00:30 +3) *$' "$work/back.txt")" -eq 3 ]; then
     written=true
     break
   fi
@@ -140,7 +171,34 @@ mkdir -p "$(dirname "$shot")"
 import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$shot"
 echo "window check: screenshot saved to $shot"
 
+# "Tüm Programları Sil" asks first; "Hayır" (Esc) must leave the controller's week alone.
+click 28 8
+sleep 0.3
+click 90 97
+question=$(find_window "^Uyarı$") || fail "the delete question never appeared"
+sleep 0.3
+photo "$question" "$shot_dir/question-xvfb.png"
+xdotool key Escape
+sleep 0.5
+"$build/tools/belora-cli" week read "$address" "$work/kept.prg" >/dev/null 2>&1 &&
+  cmp -s "$work/back.prg" "$work/kept.prg" || fail "answering No to the delete question changed the controller's week"
+echo "window check: the delete question asked and No kept the week ($shot_dir/question-xvfb.png)"
+
+# "Dosyadan Yükle" through the keyboard from the day list (its place moves with the hint lines).
+click 400 132
+sleep 0.3
+xdotool key --delay 100 shift+Tab shift+Tab space
+opener=$(find_window "^Dosyadan Yükle$") || fail "the open dialog never appeared"
+sleep 0.5
+photo "$opener" "$shot_dir/file-dialog-xvfb.png"
+xdotool key Escape
+sleep 0.3
+echo "window check: the open dialog shown ($shot_dir/file-dialog-xvfb.png)"
+
 # "Çıkış" on the tool-bar closes the window the way an operator does.
+xdotool windowfocus --sync "$main"
+geometry=$(xdotool getwindowgeometry --shell "$main")
+eval "$geometry"
 xdotool mousemove --window "$main" $((WIDTH - 45)) 38 click 1
 # Gone, or only a zombie waiting to be reaped.
 gone() { ! [ -e "/proc/$1" ] || grep -q ') Z ' "/proc/$1/stat"; }
