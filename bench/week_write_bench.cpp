@@ -170,5 +170,13 @@ int main(int argc, char** argv) {
               lib_min / floor_min);
   std::printf("  writing thread CPU per exchange: library %.1f us, bare client %.1f us\n",
               Median(library_cpu) * 1000 / n, Median(floor_cpu) * 1000 / n);
+  // The write sorts the week first; what that alone costs, spread over the exchanges.
+  std::vector<double> sort_cpu;
+  for (int run = 0; run < runs; ++run) {
+    const double c0 = Thread_Cpu_Ms();
+    week.Sirala();
+    sort_cpu.push_back(Thread_Cpu_Ms() - c0);
+  }
+  std::printf("  of which sorting the week: %.1f us per exchange\n", Median(sort_cpu) * 1000 / n);
   return 0;
 }

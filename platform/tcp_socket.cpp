@@ -126,11 +126,13 @@ bool TTcpSocket::Connect_To(uint32_t address, uint16_t port, int64_t deadline_ms
   sockaddr_in remote = net::Make_Address(address, port);
   if (::connect(fd, reinterpret_cast<sockaddr*>(&remote), sizeof remote) != 0) {
     if (errno != EINPROGRESS) return fail(errno);
-    // An unreachable controller takes the whole time-out: wait in slices and keep the GUI alive.
+    // An unreachable controller takes the whole time-out: with a GUI, wait in slices and
+    // keep it alive; headless, wait in one go.
+    const int64_t slice = hooks::Has_Message_Pump() ? kConnect_Slice_Ms : INT32_MAX;
     int ev = 0;
     for (int64_t left = deadline_ms - clock::Monotonic_Ms();; left = deadline_ms - clock::Monotonic_Ms()) {
-      ev = net::Poll_Fd(fd, POLLOUT, static_cast<int>(std::clamp<int64_t>(left, 0, kConnect_Slice_Ms)));
-      if (ev != 0 || left <= kConnect_Slice_Ms) break;
+      ev = net::Poll_Fd(fd, POLLOUT, static_cast<int>(std::clamp<int64_t>(left, 0, slice)));
+      if (ev != 0 || left <= slice) break;
       hooks::Process_Messages();
     }
     if (ev < 0) return fail(errno);

@@ -242,7 +242,10 @@ void TMyTCPClient::Drop_Stale_Input() {
   std::lock_guard<std::recursive_mutex> guard(FLock);
   Buffer.Clear();
   if (!FTCP->Input_Seen()) return;
-  GetReadInputBuffer();
+  do {
+    Buffer.Clear();
+    GetReadInputBuffer();
+  } while (Buffer.Size() >= int64_t(kRead_Slice));
   Buffer.Clear();
 }
 

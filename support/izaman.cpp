@@ -1,6 +1,7 @@
 #include "support/izaman.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <vector>
 
@@ -359,10 +360,12 @@ constexpr int kWaitSliceMs = 2;
 void iZaman::Wait(int64_t MSec, const std::function<void(TTiming&)>& CallbackEvent) {
   TTiming t;
   TimingInit(t, MSec);
+  // Rounds are for the GUI and the caller's callback; with neither, one sleep will do.
+  const int64_t slice = CallbackEvent || hooks::Has_Message_Pump() ? kWaitSliceMs : INT32_MAX;
   while (!Timing(t)) {
     if (CallbackEvent) CallbackEvent(t);
     hooks::Process_Messages();
-    clock::Sleep_Ms(int(std::min<int64_t>(kWaitSliceMs, std::max<int64_t>(1, t.EndTime - t.NowTime))));
+    clock::Sleep_Ms(int(std::min<int64_t>(slice, std::max<int64_t>(1, t.EndTime - t.NowTime))));
   }
 }
 

@@ -195,6 +195,22 @@ TEST_F(Channel, UnaskedReplyToACommandSentWithoutWaitingIsDropped) {
   EXPECT_EQ(peer.Connections(), 1);
 }
 
+TEST_F(Channel, StaleBytesOfAnySizeAreDroppedBeforeTheNextCommand) {
+  // Past one read slice, but within what the socket holds before the next command goes out.
+  for (size_t size : {size_t(1), size_t(65536)}) {
+    TBytes late(size, 0x5A);
+    const TBytes frame = Reply_Frame(0, Hex("AA"));
+    late.insert(late.end(), frame.begin(), frame.end());
+    FakePeer peer({test::Connection_Script{test::Reply(late), test::Reply(Reply_Frame(0, Hex("BB")))}});
+    TAHaberlesme fresh;
+    ASSERT_TRUE(fresh.Gonder("127.0.0.1", peer.Port(), 1, 60, {}, 0, true));
+    for (int i = 0; i < 200 && peer.Received().size() < 1; ++i) clock::Sleep_Ms(5);
+    clock::Sleep_Ms(100);  // all of it is in the socket before the next command goes out
+    EXPECT_TRUE(fresh.Gonder("127.0.0.1", peer.Port(), 1, 51, kPayload, 1000, true)) << size;
+    EXPECT_EQ(fresh.Yanit_Verisi(), Hex("BB")) << size;
+  }
+}
+
 TEST_F(Channel, AnImpossibleHeaderBeforeTheReplyIsSkipped) {
   const TBytes reply = Reply_Frame(0, Hex("5A"));
   for (const char* header : {"05 13 00 00 00 00 00 00 00 01 00 25", "05 13 00 00 00 05", "05 13 FF FF FF FF", "05 13"}) {
