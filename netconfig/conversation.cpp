@@ -73,8 +73,7 @@ TModuleAddress Address_Of(const TDeviceInfo& Module) {
           TPortPair{local, uint16_t(local + 1)}};
 }
 
-TBroadcastReceive::TBroadcastReceive(TUdpSocket& UDPClient, int Baslama_Suresi, int Devam_Suresi,
-                                     int Interface_Index)
+TBroadcastReceive::TBroadcastReceive(TUdpSocket& UDPClient, int Baslama_Suresi, int Devam_Suresi, int Interface_Index)
     : FUDPClient(UDPClient),
       FBaslama_Suresi(Baslama_Suresi),
       FDevam_Suresi(Devam_Suresi),
@@ -167,8 +166,8 @@ void TModuleConversation::On_Search_Receive(const TBytes& Buffer) {
   }
 }
 
-TUdpStatus TModuleConversation::Search_Pass(const std::string& Bound_IP, const std::string& Target_IP,
-                                            TPortPair Ports, bool Add_Enabled) {
+TUdpStatus TModuleConversation::Search_Pass(const std::string& Bound_IP, const std::string& Target_IP, TPortPair Ports,
+                                            bool Add_Enabled) {
   FEnableAdd = Add_Enabled;
   TUdpStatus s = Send_Datagram(Bound_IP, Target_IP, Ports.Local, Ports.Remote, Search_Message());
   if (s.Ok()) {

@@ -114,8 +114,7 @@ class TModuleConversation {
   TUdpStatus Search(const TSearchOptions& Options, std::vector<TPassReport>* Passes = nullptr);
   // "<GetConf></GetConf>" through one adapter ("" = any) to Target_IP or broadcast,
   // then one listening period; the replies that arrive on that adapter are listed.
-  TUdpStatus Search_Pass(const std::string& Bound_IP, const std::string& Target_IP, TPortPair Ports,
-                         bool Add_Enabled);
+  TUdpStatus Search_Pass(const std::string& Bound_IP, const std::string& Target_IP, TPortPair Ports, bool Add_Enabled);
   // Writes the record's settings and waits for the acknowledgement naming its
   // Device_MAC; on success the module is known at its new address (Device_IP_Id).
   TUdpStatus Write_Settings(TDeviceInfo& Module, const TModuleAddress& To);

@@ -72,8 +72,7 @@ void TDeviceInfo::MAC_Uret(TBytes& AMAC, TDateTime Now) {
 }
 
 std::string Day_Code_Text(uint8_t Day_Code) {
-  static const char* const kDays[] = {"Pazar",    "Pazartesi", "Salı",     "Çarşamba",
-                                      "Perşembe", "Cuma",      "Cumartesi"};
+  static const char* const kDays[] = {"Pazar", "Pazartesi", "Salı", "Çarşamba", "Perşembe", "Cuma", "Cumartesi"};
   static const char* const kOrdinals[] = {"İlk ", "2. ", "3. ", "Son "};
   const int day = Day_Code / 10, ordinal = Day_Code % 10;
   if (day > 6 || ordinal < 1 || ordinal > 4) return "";

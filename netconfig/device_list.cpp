@@ -45,9 +45,9 @@ struct TTagType {
 
 TCommProtocolType Protocol_Of(int Length, const std::string& Tag) {
   static const TTagType kTypes[] = {
-      {64, nullptr, cptOldDevice, cptOldDevice},       {69, "<GetC201>", cptDevice200, cptDevice201},
-      {70, "<GetC301>", cptDevice300, cptDevice301},   {71, "<GetC401>", cptDevice400, cptDevice401},
-      {424, "<GetC601>", cptDevice600, cptDevice601},  {426, "<GetC621>", cptDevice620, cptDevice621},
+      {64, nullptr, cptOldDevice, cptOldDevice},      {69, "<GetC201>", cptDevice200, cptDevice201},
+      {70, "<GetC301>", cptDevice300, cptDevice301},  {71, "<GetC401>", cptDevice400, cptDevice401},
+      {424, "<GetC601>", cptDevice600, cptDevice601}, {426, "<GetC621>", cptDevice620, cptDevice621},
       {432, "<GetC701>", cptDevice700, cptDevice701},
   };
   if (Length == 500) return Tag == "<GetC801>" || Tag == "<GetC901>" ? cptDevice801 : cptDevice800;
@@ -199,8 +199,7 @@ TDeviceInfo* TDeviceList::Ekle(const TBytes& B, int Kayit_Uzunlugu, const std::s
       // Panels of these generations carry the second DNS server in the flow-control block.
       d.DNS_IP[1] = iBytes::GetBytes(flow, 1, 4);
     } else {
-      d.Flow_Control = {TUARTDTRControl(flow[0]), flow[1] != 0, flow[2] != 0, TUARTRTSControl(flow[3]),
-                        flow[4] != 0};
+      d.Flow_Control = {TUARTDTRControl(flow[0]), flow[1] != 0, flow[2] != 0, TUARTRTSControl(flow[3]), flow[4] != 0};
     }
   }
 
@@ -272,7 +271,7 @@ TDeviceInfo* TDeviceList::Ekle(const TBytes& Buf, bool Add_Enabled, uint32_t Por
       d.Opsiyonlar.Gonderme_Isareti = f.Pop_UInt8();
       const uint32_t o = f.Pop_UInt32();
       auto bit = [o](int n) { return ((o >> n) & 1) != 0; };
-      d.Device_Options = {bit(0), bit(1), bit(2), bit(3), bit(4), bit(5), uint16_t((o >> 6) & 0x7FF),
+      d.Device_Options = {bit(0),  bit(1),  bit(2),  bit(3), bit(4), bit(5), uint16_t((o >> 6) & 0x7FF),
                           bit(17), bit(18), bit(19), bit(20)};
       d.UART.Baudrate = int32_t(f.Pop_UInt32());
       d.SensorSignals.Decode(f.Pop_UInt64());

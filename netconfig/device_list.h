@@ -22,8 +22,7 @@ class TDeviceList {
   // bytes in all. Returns the entry made or updated, or nullptr for a short record.
   // Add_Enabled updates an entry with the same MAC instead of adding a second one;
   // an entry that first answered on another local port is returned untouched.
-  TDeviceInfo* Ekle(const TBytes& B, int Kayit_Uzunlugu, const std::string& Komut, bool Add_Enabled,
-                    uint32_t Port);
+  TDeviceInfo* Ekle(const TBytes& B, int Kayit_Uzunlugu, const std::string& Komut, bool Add_Enabled, uint32_t Port);
   // A packed reply record (the inner bytes of an "<iACP>" envelope): length-prefixed
   // elements. nullptr for a device type other than converter or access device.
   TDeviceInfo* Ekle(const TBytes& Buf, bool Add_Enabled, uint32_t Port);

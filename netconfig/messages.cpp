@@ -52,8 +52,8 @@ std::string Time_Text(TDateTime Local_Time) {
   const int sunday_first = iZaman::DayOfWeek(Local_Time);  // 1 = Sunday
   const int week_day = sunday_first == 1 ? 0 : sunday_first;
   auto n = [](int v) { return std::to_string(v); };
-  return n(p.Year) + "." + n(p.Month) + "." + n(p.Day) + "." + n(week_day) + "-" + n(p.Hour) + ":" + n(p.Minute) +
-         ":" + n(p.Second);
+  return n(p.Year) + "." + n(p.Month) + "." + n(p.Day) + "." + n(week_day) + "-" + n(p.Hour) + ":" + n(p.Minute) + ":" +
+         n(p.Second);
 }
 
 TBytes IP_Change_Bytes(const std::string& Typed_IP) { return iBytes::FromIP(Typed_IP); }

@@ -18,8 +18,8 @@ TCodeSet Make_Set(std::initializer_list<TRange> ranges) {
   return set;
 }
 
-const TCodeSet kGLCD = Make_Set({{12, 13}, {19, 29}, {37, 41}, {46, 47}, {50, 65}, {78, 79},
-                                 {103, 105}, {108, 109}, {113, 116}, {120, 137}});
+const TCodeSet kGLCD = Make_Set(
+    {{12, 13}, {19, 29}, {37, 41}, {46, 47}, {50, 65}, {78, 79}, {103, 105}, {108, 109}, {113, 116}, {120, 137}});
 const TCodeSet kAccess = Make_Set({{12, 12}, {16, 16}, {20, 81}, {106, 109}});
 const TCodeSet kPanel = Make_Set({{13, 13}, {19, 19}, {82, 86}, {101, 101}, {103, 105}, {110, 116}, {118, 146}});
 const TCodeSet kRelayCard = Make_Set({{11, 11}, {18, 18}, {87, 100}, {148, 148}, {154, 159}, {161, 161}});

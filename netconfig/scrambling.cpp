@@ -68,9 +68,7 @@ uint64_t Device_Password_Key(const std::string& Password) {
   return key;
 }
 
-std::string Device_Password_Text(const std::string& Password) {
-  return std::to_string(Device_Password_Key(Password));
-}
+std::string Device_Password_Text(const std::string& Password) { return std::to_string(Device_Password_Key(Password)); }
 
 uint64_t Device_Password_From_Text(const std::string& Decimal) {
   const std::string s = iStr::Trim(Decimal);

@@ -32,9 +32,9 @@ TEST(Messages, TimeTextCountsTheWeekFromSunday) {
     const char* text;
   };
   const Case cases[] = {
-      {7, "2024.1.7.0-9:5:3"},   // Sunday
-      {8, "2024.1.8.2-9:5:3"},   // Monday
-      {13, "2024.1.13.7-9:5:3"}, // Saturday
+      {7, "2024.1.7.0-9:5:3"},    // Sunday
+      {8, "2024.1.8.2-9:5:3"},    // Monday
+      {13, "2024.1.13.7-9:5:3"},  // Saturday
   };
   for (const auto& c : cases) {
     const TDateTime t = iZaman::EncodeDateTime({2024, 1, c.day, 9, 5, 3, 0});
@@ -80,8 +80,8 @@ TEST(Messages, SettingsWritePlainOrScrambled) {
   ASSERT_GT(scrambled.size(), begin.size() + end.size());
   EXPECT_EQ(iBytes::GetBytes(scrambled, 0, int64_t(begin.size())), begin);
   EXPECT_EQ(iBytes::GetBytes(scrambled, int64_t(scrambled.size() - end.size()), 0), end);
-  const TBytes middle = iBytes::GetBytes(scrambled, int64_t(begin.size()),
-                                         int64_t(scrambled.size() - begin.size() - end.size()));
+  const TBytes middle =
+      iBytes::GetBytes(scrambled, int64_t(begin.size()), int64_t(scrambled.size() - begin.size() - end.size()));
   EXPECT_EQ(test::Module_Unscramble(middle, password), TDeviceList::Paketle(access));
 }
 

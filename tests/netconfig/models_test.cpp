@@ -14,8 +14,8 @@ struct Capabilities {
 
 Capabilities Of(int code) {
   const auto m = TDeviceModel(code);
-  return {M::Is_GLCD_Device(m),       M::Is_Access_Device(m), M::Is_Panel_Device(m), M::Is_Relay_Card_Device(m),
-          M::Is_Sound_Device(m),      M::Is_Ethernet_Device(m), M::Is_TFT_Device(m)};
+  return {M::Is_GLCD_Device(m),  M::Is_Access_Device(m),   M::Is_Panel_Device(m), M::Is_Relay_Card_Device(m),
+          M::Is_Sound_Device(m), M::Is_Ethernet_Device(m), M::Is_TFT_Device(m)};
 }
 
 TEST(ModelCatalogue, CapabilitiesAtTheEdgesOfEverySet) {

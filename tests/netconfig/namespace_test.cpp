@@ -70,7 +70,8 @@ TNamespaceRun In_Own_Network(const std::function<void(TReport&)>& body) {
   std::string text;
   char buf[512];
   pollfd p{pipe_fds[0], POLLIN, 0};
-  for (ssize_t n; ::poll(&p, 1, 60000) > 0 && (n = ::read(pipe_fds[0], buf, sizeof buf)) > 0;) text.append(buf, size_t(n));
+  for (ssize_t n; ::poll(&p, 1, 60000) > 0 && (n = ::read(pipe_fds[0], buf, sizeof buf)) > 0;)
+    text.append(buf, size_t(n));
   ::close(pipe_fds[0]);
   ::waitpid(pid, nullptr, 0);
   TNamespaceRun run;
@@ -195,13 +196,14 @@ TEST(ModuleBroadcast, PassOverOneAdapterTakesOnlyWhatArrivedThere) {
       return finish();
     }
     const std::string pid = std::to_string(module_pid);
-    const std::string setup =
-        "ip link add nbt0 type veth peer name nbm0 netns " + pid +
-        " && ip link add nbt1 type veth peer name nbm1 netns " + pid +
-        " && ip addr add 10.77.0.1/24 dev nbt0 && ip addr add 10.78.0.1/24 dev nbt1"
-        " && ip link set nbt0 up && ip link set nbt1 up"
-        " && nsenter -t " + pid + " -n sh -c 'ip link set lo up && ip addr add 192.168.50.20/24 dev nbm0"
-        " && ip addr add 10.78.0.2/24 dev nbm1 && ip link set nbm0 up && ip link set nbm1 up'";
+    const std::string setup = "ip link add nbt0 type veth peer name nbm0 netns " + pid +
+                              " && ip link add nbt1 type veth peer name nbm1 netns " + pid +
+                              " && ip addr add 10.77.0.1/24 dev nbt0 && ip addr add 10.78.0.1/24 dev nbt1"
+                              " && ip link set nbt0 up && ip link set nbt1 up"
+                              " && nsenter -t " +
+                              pid +
+                              " -n sh -c 'ip link set lo up && ip addr add 192.168.50.20/24 dev nbm0"
+                              " && ip addr add 10.78.0.2/24 dev nbm1 && ip link set nbm0 up && ip link set nbm1 up'";
     if (std::system(setup.c_str()) != 0 || !Wait_Running("nbt0") || !Wait_Running("nbt1")) {
       r["skip"] = "veth pairs could not be made (ip, nsenter)";
       return finish();

@@ -122,8 +122,8 @@ TEST(TaggedRecord, EveryGenerationAndTag) {
         flow ? TUARTFlowControl{dcDTRHandShake, true, true, TUARTRTSControl(4), true} : TUARTFlowControl{};
     EXPECT_EQ(d->Flow_Control, want_flow);
     EXPECT_EQ(IP_Text(d->DNS_IP[1]), panel_ntp ? "8.8.4.4" : "0.0.0.0");
-    const TUARTBaudInfo want_uart =
-        panel_ntp ? TUARTBaudInfo{9600, 8, prtyNone, stopbits1, false} : TUARTBaudInfo{9600, 7, prtyEven, stopbits2, true};
+    const TUARTBaudInfo want_uart = panel_ntp ? TUARTBaudInfo{9600, 8, prtyNone, stopbits1, false}
+                                              : TUARTBaudInfo{9600, 7, prtyEven, stopbits2, true};
     EXPECT_EQ(d->UART, want_uart);
     EXPECT_EQ(d->TimeOut, t >= 8 && t < 12 ? 7u : t >= 14 && !panel ? 0xC0000007u : 0u);
     EXPECT_EQ(d->Web_Request, panel_ntp);
@@ -407,8 +407,8 @@ TEST(ModuleRecord, GeneratedMACIsVendorPrefixAndTimeMilliseconds) {
 }
 
 TEST(ModuleRecord, VersionTexts) {
-  const std::pair<uint32_t, const char*> cases[] = {
-      {1502, "15.0.2"}, {123, "1.2.3"}, {10, "1.0"}, {5, "5"}, {0, ""}, {123456, "12.3.4"}, {9999, "99.9.9"}};
+  const std::pair<uint32_t, const char*> cases[] = {{1502, "15.0.2"}, {123, "1.2.3"},     {10, "1.0"},     {5, "5"},
+                                                    {0, ""},          {123456, "12.3.4"}, {9999, "99.9.9"}};
   for (auto [v, text] : cases) EXPECT_EQ(TDeviceList::GetVersion(v), text) << v;
 }
 
