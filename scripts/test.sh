@@ -3,13 +3,13 @@
 #   1. the full build (warnings are errors) and all tests;
 #   2. the core libraries again under AddressSanitizer + UndefinedBehaviorSanitizer;
 #   3. a short libFuzzer run over each reader of outside bytes (frames, both schedule file
-#      formats, INI files), BELORA_FUZZ_SECONDS each;
+#      formats, INI files, module records and the search buffer), BELORA_FUZZ_SECONDS each;
 #   4. the program in a real window under Xvfb (scripts/window_check.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 jobs=${BELORA_JOBS:-2}
-fuzz_seconds=${BELORA_FUZZ_SECONDS:-45}
+fuzz_seconds=${BELORA_FUZZ_SECONDS:-20}
 
 scripts/deps.sh
 
@@ -25,7 +25,7 @@ cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j "$jobs"
 
-fuzzers="frame schedule_file old_schedule_file ini"
+fuzzers="frame schedule_file old_schedule_file ini module_record packed_record receive_buffer"
 echo "== fuzzing ${fuzzers// /, } for ${fuzz_seconds}s each"
 CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBELORA_FUZZ=ON \
   -DBELORA_GUI=OFF -DBELORA_TESTS=OFF -DBELORA_BENCH=OFF >/dev/null
