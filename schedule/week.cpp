@@ -1,6 +1,7 @@
 #include "schedule/week.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "protocol/fifo_stack.h"
@@ -18,6 +19,29 @@ std::string Saat_Dakika(uint8_t Saat, uint8_t Dakika) { return std::to_string(Sa
 // Whole seconds, the date with a two-digit year: a time that did not parse (30.12.1899)
 // sorts after the day's bells dated 01.01.2000.
 int64_t Siralama_Saniyesi(TDateTime Zaman) { return iZaman::DateTimeToSecond(Zaman, true); }
+
+}  // namespace
+
+// The calendar is decoded once per date instead of once per bell: the bells of a day share
+// one date, and decoding it dominated the cost of a week write.
+int64_t TSiralama_Anahtari::operator()(TDateTime Zaman) {
+  constexpr int64_t kGun_Ms = 86400000;
+  if (!std::isfinite(Zaman) || Zaman <= -693594.0 || Zaman >= 2958465.0) return Siralama_Saniyesi(Zaman);
+  // Split as the calendar decoding splits, so both give the same whole second.
+  int64_t gun = int64_t(std::trunc(Zaman));
+  int64_t ms = std::llround(std::fabs(Zaman - double(gun)) * double(kGun_Ms));
+  if (ms >= kGun_Ms) {
+    ms -= kGun_Ms;
+    ++gun;
+  }
+  if (gun != FGun) {
+    FGun = gun;
+    FGun_Saniyesi = Siralama_Saniyesi(double(gun));
+  }
+  return FGun_Saniyesi + ms / 1000;
+}
+
+namespace {
 
 }  // namespace
 
@@ -105,19 +129,18 @@ void TZilSaatleri::Assign(const TZilSaatleri& Kaynak) {
 void TZilSaatleri::Sirala() {
   struct TAnahtar {
     int64_t Baslama, Bitis;
-    TZilSaati Zil;
   };
-  std::vector<TAnahtar> is;
-  is.reserve(size_t(Count()));
-  for (const auto& zil : *this) {
-    is.push_back({Siralama_Saniyesi(zil->StartTime), Siralama_Saniyesi(zil->FinishTime), TZilSaati()});
-    is.back().Zil.Assign(*zil);
-  }
-  std::stable_sort(is.begin(), is.end(), [](const TAnahtar& a, const TAnahtar& b) {
-    return a.Baslama != b.Baslama ? a.Baslama < b.Baslama : a.Bitis < b.Bitis;
+  TSiralama_Anahtari anahtar;
+  std::vector<TAnahtar> anahtarlar;
+  anahtarlar.reserve(size_t(Count()));
+  for (const auto& zil : *this) anahtarlar.push_back({anahtar(zil->StartTime), anahtar(zil->FinishTime)});
+  std::vector<size_t> sira(anahtarlar.size());
+  for (size_t i = 0; i < sira.size(); ++i) sira[i] = i;
+  std::stable_sort(sira.begin(), sira.end(), [&](size_t a, size_t b) {
+    const TAnahtar &x = anahtarlar[a], &y = anahtarlar[b];
+    return x.Baslama != y.Baslama ? x.Baslama < y.Baslama : x.Bitis < y.Bitis;
   });
-  Clear();
-  for (const auto& a : is) Add()->Assign(a.Zil);
+  Permute(sira);
 }
 
 // ---- TZilGunleri

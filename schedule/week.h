@@ -85,6 +85,16 @@ class TZilSaatleri : public TOwningList<TZilSaati> {
   void Sirala();
 };
 
+// The order of bells: whole seconds of start (then end), the date with a two-digit year, so
+// a time that did not parse (30.12.1899) sorts after the day's bells dated 01.01.2000.
+class TSiralama_Anahtari {
+ public:
+  int64_t operator()(TDateTime Zaman);
+
+ private:
+  int64_t FGun = INT64_MIN, FGun_Saniyesi = 0;
+};
+
 class TZilGunleri;
 // The status line for rows a grid could not give: "2 satır alınmadı: ..."; empty for none.
 std::string Alinmayan_Satirlar_Metni(const std::vector<std::string>& Nedenler);

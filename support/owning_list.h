@@ -48,6 +48,14 @@ class TOwningList {
     return item;
   }
   void Clear() { FItems.clear(); }
+  // Puts the items in the given order of their present indexes (a permutation); the items
+  // themselves are not copied.
+  void Permute(const std::vector<size_t>& Order) {
+    std::vector<std::unique_ptr<T>> items;
+    items.reserve(FItems.size());
+    for (size_t i : Order) items.push_back(std::move(FItems[i]));
+    FItems = std::move(items);
+  }
 
   auto begin() const { return FItems.begin(); }
   auto end() const { return FItems.end(); }

@@ -1,6 +1,8 @@
 #include "schedule/week.h"
 
 #include <gtest/gtest.h>
+#include <iomanip>
+#include <random>
 
 #include "support/izaman.h"
 #include "tests/test_util.h"
@@ -188,6 +190,18 @@ TEST(ZilGunleri, GridRoundTripClosesGapsAndBlanksEmptyBells) {
   hafta.Listeye_Yaz(1, g);
   EXPECT_EQ(hafta.Gun(1)->Count(), 2);
   EXPECT_EQ(g.Cell(1, 2), "12:00");
+}
+
+TEST(ZilGunleri, SortKeyIsTheWholeSecondOfTheTwoDigitYearDate) {
+  std::vector<TDateTime> zamanlar = {0.0, 0.5, -0.25, 36526.0, 36526.999999999, 36526.99999999999, -693593.5,
+                                     -693593.999, 2958464.9999999, 1.0 - 1e-12, -1.0 + 1e-12, 45000.123456789};
+  std::mt19937_64 rng(7);
+  std::uniform_real_distribution<double> her_yer(-693593.0, 2958465.0), gun_ici(0.0, 1.0);
+  for (int i = 0; i < 20000; ++i) zamanlar.push_back(36526.0 + gun_ici(rng));
+  for (int i = 0; i < 20000; ++i) zamanlar.push_back(her_yer(rng));
+  for (int s = 0; s < 86400; s += 7) zamanlar.push_back(36526.0 + (s + 0.9995) / 86400.0);
+  TSiralama_Anahtari anahtar;
+  for (TDateTime t : zamanlar) ASSERT_EQ(anahtar(t), iZaman::DateTimeToSecond(t, true)) << std::setprecision(17) << t;
 }
 
 TEST(ZilGunleri, SortOrdersByStartThenEndAndKeepsEqualBellsInOrder) {
