@@ -147,6 +147,40 @@ bool TADeviceLib::Unusable_Reply() {
   return false;
 }
 
+bool TADeviceLib::Refused() {
+  FHaberlesme->Program_Sonucu(rcRefused);
+  return false;
+}
+
+bool TADeviceLib::Komut_Sure(const std::string& Source, uint32_t Port, uint32_t Device_Num, uint8_t Cmd,
+                             const TBytes& Veri, int Sure) {
+  if (IsBusy()) return false;
+  return Send_Bytes(Source, Port, Device_Num, Cmd, Veri, Sure, true) && ResponseCmd() == 0;
+}
+
+bool TADeviceLib::Read_Number(const std::string& Source, uint32_t Port, uint32_t Device_Num, uint8_t Cmd,
+                              uint8_t Width, bool Little_Endian, uint64_t& Value) {
+  Value = 0;
+  if (!Komut(Source, Port, Device_Num, Cmd, {}, true)) return false;
+  const TBytes r = ResponseData();
+  if (r.size() < Width) return Unusable_Reply();
+  Value = iBytes::Veri_Sayisal(r, 0, Width, Little_Endian);
+  return true;
+}
+
+bool TADeviceLib::Send_Chunks(const std::string& Source, uint32_t Port, uint32_t Device_Num, uint8_t Cmd,
+                              const std::vector<TBytes>& Records, size_t Per_Chunk, const TBytes& Prefix, int Sure) {
+  TBytes chunk = Prefix;
+  for (size_t i = 0; i < Records.size(); ++i) {
+    if (i > 0 && i % Per_Chunk == 0) {
+      if (!Komut_Sure(Source, Port, Device_Num, Cmd, chunk, Sure)) return false;
+      chunk = Prefix;
+    }
+    iBytes::AddBytes(chunk, Records[i]);
+  }
+  return Komut_Sure(Source, Port, Device_Num, Cmd, chunk, Sure);
+}
+
 bool TADeviceLib::Device_Control(const std::string& Source, uint32_t Port, uint32_t Device_Num, int PingTimeOut) {
   if (IsBusy()) return false;
   if (PingTimeOut >= 1) {

@@ -4,12 +4,21 @@
 #include <atomic>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "devicelib/access_records.h"
 #include "devicelib/device_info.h"
+#include "devicelib/log_records.h"
 #include "devicelib/rings.h"
+#include "devicelib/settings_records.h"
+#include "devicelib/user_records.h"
 #include "protocol/channel.h"
 
 namespace belora {
+
+// The program's own code for a command refused before anything was sent: nothing to
+// send, or a device identity that gives no usable record layout.
+constexpr uint8_t rcRefused = 12;
 
 class TADeviceLib {
  public:
@@ -93,6 +102,110 @@ class TADeviceLib {
   bool Write_Relay_Trigger_Times(const std::string& Source, uint32_t Port, uint32_t Device_Num,
                                  TTriggerTimes& Trigger_Times);
 
+  // Terminal settings, sensors, cards and fee tariffs. A reply shorter than the value
+  // it must carry fails the command with rcBadReply.
+#define BELORA_SETTING(Name, Type)                                                        \
+  bool Read_##Name(const std::string& Source, uint32_t Port, uint32_t Device_Num, Type& Value); \
+  bool Write_##Name(const std::string& Source, uint32_t Port, uint32_t Device_Num, Type Value);
+  BELORA_SETTING(Buzzer_Signal, bool)
+  BELORA_SETTING(Unauthorized_Signal, bool)
+  BELORA_SETTING(Menu_Input_Method, TMenuInputMethod)
+  BELORA_SETTING(Device_Password, uint16_t)
+  BELORA_SETTING(Baudrate, uint32_t)
+  BELORA_SETTING(Work_Mode, TWorkMode)
+  BELORA_SETTING(Presentation_Card, uint64_t)
+  BELORA_SETTING(Deleting_Card, uint64_t)
+  BELORA_SETTING(Manual_Access, bool)
+  BELORA_SETTING(Common_Working, bool)
+  BELORA_SETTING(Access_Checking_Mode, bool)
+  BELORA_SETTING(Currency_Credit_Mode, bool)
+  BELORA_SETTING(TimeSync_Mode, bool)
+  BELORA_SETTING(MinCredit_Mode, bool)
+  BELORA_SETTING(Device_Direction, TDeviceDirection)
+  BELORA_SETTING(Sensor_Tariff_Selection_Mode, bool)
+  BELORA_SETTING(Forbidden_List_Mode, bool)
+  BELORA_SETTING(Grup_Id, uint32_t)
+  BELORA_SETTING(Credit_Decrease, uint32_t)
+#undef BELORA_SETTING
+  bool Manufacture_Settings(const std::string& Source, uint32_t Port, uint32_t Device_Num);
+  bool Write_LCD(const std::string& Source, uint32_t Port, uint32_t Device_Num, int X, int Y, const std::string& Msg,
+                 bool Clear, uint8_t MsgSecondsTime);
+  bool Read_Sensors(const std::string& Source, uint32_t Port, uint32_t Device_Num, TActiveSensors& Active_Sensors);
+  bool Read_Sensor_Settings(const std::string& Source, uint32_t Port, uint32_t Device_Num,
+                            TSensorSettings& Sensor_Settings);
+  bool Write_Sensor_Settings(const std::string& Source, uint32_t Port, uint32_t Device_Num,
+                             const TSensorSettings& Sensor_Settings);
+  bool Read_Card_Block(const std::string& Source, uint32_t Port, uint32_t Device_Num, const TBytes& Key,
+                       uint8_t Block_Num, TBytes& Block_Data);
+  bool Write_Card_Block(const std::string& Source, uint32_t Port, uint32_t Device_Num, const TBytes& Key,
+                        uint8_t Block_Num, const TBytes& Block_Data);
+  bool Read_Default_Key(const std::string& Source, uint32_t Port, uint32_t Device_Num, TBytes& Key);
+  bool Write_Default_Key(const std::string& Source, uint32_t Port, uint32_t Device_Num, const TBytes& Key);
+  bool Dec_Credit(const std::string& Source, uint32_t Port, uint32_t Device_Num, const TBytes& Key, uint32_t Credit,
+                  uint64_t& Card_Num, uint32_t& Remaining_Credit);
+  bool Read_Card_Id(const std::string& Source, uint32_t Port, uint32_t Device_Num, uint64_t& Card_Id,
+                    uint8_t& Facility, uint32_t& Card_Num);
+  bool Erase_FeeTariffs(const std::string& Source, uint32_t Port, uint32_t Device_Num);
+  bool Write_FeeTariffs(const std::string& Source, uint32_t Port, uint32_t Device_Num,
+                        const TFeeTariffs::TFeeTariffList& FeeTariffs);
+  bool Read_FeeTariffs(const std::string& Source, uint32_t Port, uint32_t Device_Num,
+                       TFeeTariffs::TFeeTariffList& FeeTariffs);
+
+  // Access configuration: read item by item, written as a whole (the device's is erased first).
+  bool Read_Time_Zone_Code_Count(const std::string& Source, uint32_t Port, uint32_t Device_Num, uint32_t& Count);
+  bool Read_Holidays_Count(const std::string& Source, uint32_t Port, uint32_t Device_Num, uint32_t& Count);
+  bool Read_Time_Zone_Count(const std::string& Source, uint32_t Port, uint32_t Device_Num, uint32_t& Count);
+  bool Read_Access_Group_Count(const std::string& Source, uint32_t Port, uint32_t Device_Num, uint32_t& Count);
+  bool Read_Time_Zone_Code(const std::string& Source, uint32_t Port, uint32_t Device_Num, uint32_t Index,
+                           TAccessLib::TTimeZoneCode& Time_Zone_Code);
+  bool Read_Holiday(const std::string& Source, uint32_t Port, uint32_t Device_Num, uint32_t Index,
+                    TAccessLib::THoliday& Holiday);
+  bool Read_Time_Zone(const std::string& Source, uint32_t Port, uint32_t Device_Num, uint32_t Index,
+                      TAccessLib::TTimeZone& Time_Zone);
+  bool Read_Access_Group(const std::string& Source, uint32_t Port, uint32_t Device_Num, uint32_t Index,
+                         TAccessLib::TAccessGroup& Access_Group);
+  // Each list may be absent (nullptr): it counts as written.
+  bool Write_Access_Groups(const std::string& Source, uint32_t Port, uint32_t Device_Num,
+                           const TAccessLib::TTimeZoneCodes* Time_Zone_Codes,
+                           const TAccessLib::THolidayGroups* Holiday_Groups, const TAccessLib::TTimeZones* Time_Zones,
+                           const TAccessLib::TAccessGroups* Access_Groups);
+  bool Erase_All_Access_Conf(const std::string& Source, uint32_t Port, uint32_t Device_Num);
+
+  // Users.
+  bool Read_User_Capacity(const std::string& Source, uint32_t Port, uint32_t Device_Num, uint32_t& Capacity);
+  bool Read_User_Count(const std::string& Source, uint32_t Port, uint32_t Device_Num, uint32_t& Count);
+  bool Read_User(const std::string& Source, uint32_t Port, uint32_t Device_Num, uint64_t Card_Info,
+                 TUserLib::TUser& User);
+  bool Read_Users(const std::string& Source, uint32_t Port, uint32_t Device_Num, TUserLib::TUsers& Users);
+  bool Write_Users(const std::string& Source, uint32_t Port, uint32_t Device_Num, TUserLib::TUsers& Users,
+                   bool EraseAllUsersInDevice);
+  bool Update_Users(const std::string& Source, uint32_t Port, uint32_t Device_Num, TUserLib::TUsers& Users,
+                    bool Protect_Anti_Passback_Status, bool Protect_Credit, bool Protect_Daily_Access_Count,
+                    bool Protect_Time_Item_Count, bool Protect_Time_Limited, bool FeeTariff_AccessCount,
+                    bool Lifetime_AccessCount);
+  bool User_Append(const std::string& Source, uint32_t Port, uint32_t Device_Num, TUserLib::TUser& User);
+  bool User_Change_Card_Id(const std::string& Source, uint32_t Port, uint32_t Device_Num, uint64_t Curr_Card_Id,
+                           uint64_t New_Card_Id);
+  bool Write_Credit_To_Users(const std::string& Source, uint32_t Port, uint32_t Device_Num,
+                             const TUserLib::TUsers& Users);
+  bool Users_Update_Access_Status(const std::string& Source, uint32_t Port, uint32_t Device_Num,
+                                  const TUserLib::TUsers& Users);
+  bool Users_Forbidden(const std::string& Source, uint32_t Port, uint32_t Device_Num, const TUserLib::TUsers& Users);
+  bool Erase_All_Users(const std::string& Source, uint32_t Port, uint32_t Device_Num);
+
+  // Access logs. A MilliSeconds_TimeOut below 0 waits twice the default time-out.
+  bool Read_Log_Capacity(const std::string& Source, uint32_t Port, uint32_t Device_Num, uint32_t& Capacity);
+  bool Read_Log_Count(const std::string& Source, uint32_t Port, uint32_t Device_Num, uint32_t& Count);
+  bool Read_Logs(const std::string& Source, uint32_t Port, uint32_t Device_Num, bool Delete_After_Reading,
+                 TLogs& Logs, int MilliSeconds_TimeOut);
+  bool Read_Logs_Limited(const std::string& Source, uint32_t Port, uint32_t Device_Num, uint32_t Count, TLogs& Logs,
+                         int MilliSeconds_TimeOut);
+  bool Log_Rollback(const std::string& Source, uint32_t Port, uint32_t Device_Num, uint32_t Rollback_Record_Count);
+  bool Erase_All_Logs(const std::string& Source, uint32_t Port, uint32_t Device_Num);
+  // Decodes one record; no exchange.
+  static bool Log_Bilgisi_Al(const std::string& Source, uint32_t Port, uint32_t Device_Num, const TBytes& Log_Bilgisi,
+                             TLog& Log, const TReadDeviceIdRec& Device_Rec);
+
   static constexpr uint32_t kRingLayoutVersion = 930;     // 9-byte ring records from here on
   static constexpr uint32_t kTriggerLayoutVersion = 1000; // five trigger windows a day from here on
   static const char* const kNoBellMessage;
@@ -109,6 +222,24 @@ class TADeviceLib {
   bool Write_Ring_Chunk(const std::string& Source, uint32_t Port, uint32_t Device_Num, const TBytes& Chunk);
   // A reply of code 0 whose payload the command cannot use: a failure of its own.
   bool Unusable_Reply();
+  // A command refused before anything was sent (nothing to send, or a device identity
+  // that gives no valid layout).
+  bool Refused();
+  // One exchange with the given time-out; true on reply code 0 from the device.
+  bool Komut_Sure(const std::string& Source, uint32_t Port, uint32_t Device_Num, uint8_t Cmd, const TBytes& Veri,
+                  int Sure);
+  // A reading command whose value is the first Width bytes of the reply.
+  bool Read_Number(const std::string& Source, uint32_t Port, uint32_t Device_Num, uint8_t Cmd, uint8_t Width,
+                   bool Little_Endian, uint64_t& Value);
+  bool Read_Item(const std::string& Source, uint32_t Port, uint32_t Device_Num, uint8_t Cmd, uint32_t Index,
+                 size_t Size, TBytes& Record);
+  // Sends Records in chunks of Per_Chunk records; stops at the first failing chunk.
+  bool Send_Chunks(const std::string& Source, uint32_t Port, uint32_t Device_Num, uint8_t Cmd,
+                   const std::vector<TBytes>& Records, size_t Per_Chunk, const TBytes& Prefix, int Sure);
+  bool Write_User_Chunks(const std::string& Source, uint32_t Port, uint32_t Device_Num, TUserLib::TUsers& Users,
+                         bool Erase, uint16_t Protect_Bits);
+  bool Read_Log_Records(const std::string& Source, uint32_t Port, uint32_t Device_Num, uint8_t Cmd,
+                        const TBytes& Veri, TLogs& Logs, int MilliSeconds_TimeOut);
 
   std::atomic<bool> FThreadTerminated{true};
   // Shared so that a channel replaced by a stop stays alive until the exchange
