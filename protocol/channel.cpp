@@ -278,6 +278,16 @@ bool TAHaberlesme::Cmd_Tamam_Gonder(const std::string& Source, int64_t Terminal_
   }
 }
 
+bool TAHaberlesme::MonitoringGonder(const std::string& Remote_Ip, int64_t Device_Num, int Cmd, const TBytes& Veri) {
+  try {
+    TBytes paket;
+    Paket_Hazirla(paket, Device_Num, Cmd, Veri);
+    return FTCPServer.Write(Remote_Ip, paket);
+  } catch (...) {
+    return false;
+  }
+}
+
 bool TAHaberlesme::Com_Port_Ac() {
   if (FComPort->Open()) return true;
   FYanit_Verisi.clear();

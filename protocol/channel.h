@@ -6,7 +6,9 @@
 #include <string>
 
 #include "platform/wake_event.h"
+#include "protocol/broadcast.h"
 #include "protocol/comport.h"
+#include "protocol/device_server.h"
 #include "protocol/frame.h"
 #include "protocol/tcp_client.h"
 
@@ -42,6 +44,9 @@ class TAHaberlesme : public TKomutCercevesi {
   TAHaberlesme(const TAHaberlesme&) = delete;
   TAHaberlesme& operator=(const TAHaberlesme&) = delete;
 
+  // Declared first, so it is built first and goes last.
+  TNetworkServer FTCPServer;
+
   // "COM" and digits in any case, also as "\\.\COM12", or a device path ("/dev/ttyUSB0")
   // is a serial line; anything else (a host such as "telecom-zil") goes over TCP.
   static bool COM_Port_mu(const std::string& Kaynak);
@@ -57,8 +62,8 @@ class TAHaberlesme : public TKomutCercevesi {
                       bool Yanit_Verisini_Ayir);
   bool Gonder_Comport_For_Stop_Process(const std::string& Source, int Baudrate, const TBytes& Veri,
                                        int Azami_Yanit_Zamani, bool Yanit_Verisini_Ayir);
-  bool Gonder_Network_For_Stop_Process(const std::string& Source, int Port, const TBytes& Veri,
-                                       int Azami_Yanit_Zamani, bool Yanit_Verisini_Ayir);
+  bool Gonder_Network_For_Stop_Process(const std::string& Source, int Port, const TBytes& Veri, int Azami_Yanit_Zamani,
+                                       bool Yanit_Verisini_Ayir);
   // Sends through a caller's client and collects into its All_Buffer; no reconnect.
   bool Gonder_Network(TMyTCPClient& Network, const TBytes& Veri, int Azami_Yanit_Zamani);
   bool Cmd_Tamam_Gonder(const std::string& Source, int64_t Terminal_No);
@@ -77,7 +82,15 @@ class TAHaberlesme : public TKomutCercevesi {
   std::atomic<bool> Dongu_Icinde{false};
   std::atomic<bool> Mesgul{false};
 
-  // The device server and the terminal broadcast object join the channel here.
+  // Monitoring mode: devices connect to the server and push event records.
+  bool MonitoringStart(uint16_t Listen_Port, int Max_Connections) {
+    return FTCPServer.Open(Listen_Port, Max_Connections);
+  }
+  bool MonitoringStop() { return FTCPServer.Close(); }
+  // Moves whole 47-byte records into the server's BytesBuffer; returns that batch.
+  TBytes MonitoringReadLogs() { return FTCPServer.Kayitlari_Al(); }
+  // Frames the command and writes it to the device connected from Remote_Ip; no reply awaited.
+  bool MonitoringGonder(const std::string& Remote_Ip, int64_t Device_Num, int Cmd, const TBytes& Veri);
 
  private:
   enum class TBekleme { Plain, Stop_Ack };
@@ -89,8 +102,8 @@ class TAHaberlesme : public TKomutCercevesi {
   bool Comport_Exchange(const std::string& Source, int Baudrate, const TBytes& Paket, int Azami_Yanit_Zamani,
                         bool Yanit_Verisini_Ayir, TBekleme Kind);
   // The reply wait shared by both media; Stopped tells whether it ended by time-out or stop.
-  bool Yanit_Bekle(TTransport& Medium, TOrvMemoryStream& Into, int Azami_Yanit_Zamani, TBekleme Kind,
-                   bool& Stopped, TTiming& Zamanlama);
+  bool Yanit_Bekle(TTransport& Medium, TOrvMemoryStream& Into, int Azami_Yanit_Zamani, TBekleme Kind, bool& Stopped,
+                   TTiming& Zamanlama);
   void Gonderilemedi();
 
   // The reply state an exchange starts from; a send that awaits no reply puts it back.
@@ -105,6 +118,11 @@ class TAHaberlesme : public TKomutCercevesi {
   std::unique_ptr<TComPort> FComPort;
   std::unique_ptr<TMyTCPClient> FNetwork;
   uint8_t FSon_Komut = 0;
+  friend class TBroadcast;  // listens into FYanit
+
+ public:
+  // Declared last, so it goes first.
+  TBroadcast Broadcast{*this};
 };
 
 }  // namespace belora

@@ -1,0 +1,121 @@
+// The TCP server of monitoring mode: devices connect to it and push 43-byte event frames,
+// kept as 47-byte records (the device's IPv4 address, then the frame) until taken; commands
+// go back over the same connections. One thread per connection.
+#pragma once
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/tcp_listener.h"
+#include "platform/wake_event.h"
+#include "support/istream.h"
+
+namespace belora {
+
+constexpr size_t kOlay_Cercevesi = 43;
+constexpr size_t kIzleme_Kaydi = 47;
+
+// One connected device. Buffer is touched only by the connection's own thread.
+struct TNetworkConnection {
+  TTcpSocket Context;
+  TOrvMemoryStream Buffer;
+  std::string Peer;
+  TWake_Event Wake;
+  std::atomic<bool> Done{false};
+};
+
+enum class TMetin_Kodlama { ANSI, UTF8 };
+
+class TNetworkServer {
+ public:
+  using TIzleme_Kaydi = std::array<uint8_t, kIzleme_Kaydi>;
+
+  TNetworkServer() = default;
+  ~TNetworkServer();
+  TNetworkServer(const TNetworkServer&) = delete;
+  TNetworkServer& operator=(const TNetworkServer&) = delete;
+
+  // Listens on every local address; port 0 lets the system choose (see Port()).
+  bool Open(uint16_t Listen_Port, int Max_Connections);
+  bool Close();
+  bool Active() const { return FTCP.Is_Open(); }
+  uint16_t Port() const { return FTCP.Port(); }
+
+  void AddContext(const std::shared_ptr<TNetworkConnection>& AContext);
+  int FindConnection(const TNetworkConnection* AContext) const;
+  int FindConnection(const std::string& Remote_Ip) const;
+  int Connection_Count() const;
+
+  bool Write(const std::string& Remote_Ip, const TBytes& AData, int64_t ALength = -1, int64_t AOffset = 0);
+  // ASize < 0: the whole stream; 0: from its position to the end; else that many bytes from
+  // its position. AWriteByteCount sends the count first (4 bytes, network order).
+  bool Write(const std::string& Remote_Ip, TOrvMemoryStream& AStream, int64_t ASize = 0, bool AWriteByteCount = false);
+  bool Write(const std::string& Remote_Ip, uint64_t AValue, bool AConvert = true);
+  bool Write(const std::string& Remote_Ip, int64_t AValue, bool AConvert = true);
+  bool Write(const std::string& Remote_Ip, uint32_t AValue, bool AConvert = true);
+  bool Write(const std::string& Remote_Ip, int32_t AValue, bool AConvert = true);
+  bool Write(const std::string& Remote_Ip, uint16_t AValue, bool AConvert = true);
+  bool Write(const std::string& Remote_Ip, int16_t AValue, bool AConvert = true);
+  bool Write(const std::string& Remote_Ip, uint8_t AValue);
+  bool Write(const std::string& Remote_Ip, char AValue, TMetin_Kodlama AEncoding = TMetin_Kodlama::ANSI);
+  bool Write(const std::string& Remote_Ip, const std::string& AText, TMetin_Kodlama AEncoding = TMetin_Kodlama::ANSI);
+  // Each line ends in CR LF; AWriteLinesCount sends the number of lines first (4 bytes).
+  bool Write(const std::string& Remote_Ip, const std::vector<std::string>& ALines, bool AWriteLinesCount = false,
+             TMetin_Kodlama AEncoding = TMetin_Kodlama::ANSI);
+
+  // Moves every whole record waiting into BytesBuffer (emptied when none waits) and returns
+  // a copy of it.
+  TBytes Kayitlari_Al();
+  TBytes BytesBuffer_Kopyasi() const;
+
+  // A caller that stops reading cannot fill memory: past this many records the oldest go
+  // and are counted.
+  void Set_Kayit_Siniri(size_t Records);
+  size_t Kayit_Siniri() const;
+  uint64_t Atilan_Kayitlar() const;
+  size_t Bekleyen_Kayitlar() const;
+  // The most bytes any connection ever held unframed, to show that bound holds.
+  size_t Azami_Baglanti_Tamponu() const { return FAzami_Tampon; }
+
+  // Bytes read from a socket at once; a connection's buffer never holds more than this plus
+  // one frame less a byte.
+  static constexpr size_t kOkuma_Parcasi = 16384;
+
+ private:
+  struct TWorker {
+    std::thread Thread;
+    std::shared_ptr<TNetworkConnection> Connection;
+  };
+  void Accept_Loop();
+  void Serve(const std::shared_ptr<TNetworkConnection>& Connection);
+  // Takes at most one event frame out of the connection's buffer; false when it holds
+  // too few bytes for one.
+  bool Receive_Handler(TNetworkConnection& Connection);
+  void Kayit_Ekle(const std::string& Peer, const uint8_t* Frame);
+  size_t Reap_Workers();
+  bool Write_Bytes(const std::string& Remote_Ip, const TBytes& Data);
+
+  TTcpListener FTCP;
+  std::thread FAccept_Thread;
+  std::atomic<bool> FStop{false};
+  int FMax_Connections = 0;
+  std::list<TWorker> FWorkers;  // the accept thread's alone while it runs
+
+  mutable std::mutex RTLSection;  // guards everything below
+  std::vector<std::shared_ptr<TNetworkConnection>> Connections;
+  std::deque<TIzleme_Kaydi> Buffer;
+  TBytes BytesBuffer;
+  size_t FKayit_Siniri = 1u << 17;
+  uint64_t FAtilan = 0;
+
+  std::atomic<size_t> FAzami_Tampon{0};
+};
+
+}  // namespace belora
