@@ -81,14 +81,14 @@ TEST(CliProgram, WriteReadVerifyAndClearAWeek) {
 
   r = Cli({"week", "verify", sim.Address(), file});
   EXPECT_EQ(r.code, 0) << r.out << r.err;
-  EXPECT_EQ(r.out, "Fark yok.\n");
+  EXPECT_EQ(r.out, "Fark yok: 7 gün, 3 zil, " + file + " = " + sim.Address() + "\n");
 
   const std::string back = dir.File("geri.prg");
   ASSERT_EQ(Cli({"week", "read", sim.Address(), back}).code, 0);
   r = Cli({"week", "show", back});
   ASSERT_EQ(r.code, 0);
-  EXPECT_NE(r.out.find("Pazartesi  08:30  08:30:10 2"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("Çarşamba   12:00  12:00:30 3"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Pazartesi  08:30:00  08:30:10  2"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Çarşamba   12:00:00  12:00:30  3"), std::string::npos) << r.out;
 
   ASSERT_EQ(Cli({"week", "clear", sim.Address()}).code, 0);
   r = Cli({"week", "verify", sim.Address(), file});
@@ -235,6 +235,9 @@ TEST(CliProgram, BadInputIsAUsageError) {
       {"ping", "COM3@fast"},
       {"ping", "COM3@115201"},
       {"ping", "/dev/ttyUSB0@250000"},
+      {"ping", "999.1.1.1"},
+      {"ping", "127.0.0.1", "fazla"},
+      {"week", "frobnicate"},
       {"clock", "set", "127.0.0.1", "31.02.2026 10:00:00"},
       {"clock", "set", "127.0.0.1", "yarın"},
       {"week", "show", "/nonexistent/hafta.prg"},
@@ -263,6 +266,15 @@ TEST(CliAddress, HostPortAndSerialForms) {
       {R"(\\.\COM12@256000)", true, R"(\\.\COM12)", 256000},
       {"COM3@115201", false, "", 0},             {"COM3@14400", true, "COM3", 14400},
       {"COM3@99999999999", false, "", 0},
+      // A host the resolver would take as a number is a plain dotted quad or nothing.
+      {"127.0.0.1", true, "127.0.0.1", 5000},    {"255.255.255.255:1", true, "255.255.255.255", 1},
+      {"0.0.0.0", true, "0.0.0.0", 5000},
+      {"300.1.1.1", false, "", 0},               {"999.1.1.1:5000", false, "", 0},
+      {"10.0.0.256", false, "", 0},              {"10.1", false, "", 0},
+      {"1.2.3.4.5", false, "", 0},               {"010.0.0.1", false, "", 0},
+      {"0x7f.1", false, "", 0},                  {"2130706433", false, "", 0},
+      {"10..0.1", false, "", 0},                 {"zil..okul", false, "", 0},
+      {"1zil.okul", true, "1zil.okul", 5000},
   };
   for (const auto& c : cases) {
     cli::TAdres a;
@@ -277,15 +289,19 @@ TEST(CliAddress, HostPortAndSerialForms) {
 }
 
 
-// belora-cli with an environment of its own: "env -u NAME" or "env NAME=VALUE" in front.
-TResult Cli_With_Env(std::vector<std::string> env, const std::vector<std::string>& args) {
-  env.push_back(BELORA_CLI_PATH);
+// A program with an environment of its own: "env -u NAME" or "env NAME=VALUE" in front.
+TResult Run_With_Env(std::vector<std::string> env, const std::string& program, const std::vector<std::string>& args) {
+  env.push_back(program);
   env.insert(env.end(), args.begin(), args.end());
   test::TChildProcess p("/usr/bin/env", std::move(env));
   TResult r;
   p.Read_To_End(r.out, r.err);
   r.code = p.Exit_Code();
   return r;
+}
+
+TResult Cli_With_Env(std::vector<std::string> env, const std::vector<std::string>& args) {
+  return Run_With_Env(std::move(env), BELORA_CLI_PATH, args);
 }
 
 TEST(CliControllers, AddListAndRemoveKeepTheProgramsFile) {
@@ -328,7 +344,8 @@ TEST(CliControllers, BadInputIsAUsageErrorAndLeavesTheFile) {
       {"remove", "0"},        {"remove", "3"},          {"remove", "-1"},  {"remove", "bir"},
       {"add", "C", "bad host"}, {"add", "C", "10.0.0.7:0"}, {"add", " ", "10.0.0.7"},
       {"add", "1234567890123456789012345678901", "10.0.0.7"}, {"add", "C"}, {"list", "fazla"},
-      {"rename", "1", "D"},
+      {"rename", "1", "D"},   {"add", "C", "300.1.1.1"}, {"add", "C", "10.0.0.256:5000"},
+      {"add", "A", "10.0.0.5"}, {"add", " A ", "10.0.0.5:5000"},
   };
   for (const auto& c : cases) {
     std::vector<std::string> args{"controllers", "--ini", ini};
@@ -340,10 +357,17 @@ TEST(CliControllers, BadInputIsAUsageErrorAndLeavesTheFile) {
   }
   EXPECT_EQ(Cli({"controllers", "list", "--ini", ini}).out, "1\tA\t10.0.0.5:5000\n2\tB\t10.0.0.6:5000\n");
 
-  const TResult r = Cli_With_Env({"-u", "BELORA_CONFIG_DIR"}, {"controllers", "list"});
-  EXPECT_EQ(r.code, 2);
-  EXPECT_NE(r.err.find("--ini"), std::string::npos) << r.err;
-  EXPECT_EQ(Cli({"controllers", "list", "--ini"}).code, 2);
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"controllers", "list", "--ini"},
+                                               {"controllers", "--ini", "", "list"}}) {
+    const TResult r = Cli(args);
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.err.find("hata: --ini için değer"), std::string::npos) << r.err;
+  }
+  // Only name and address together make a duplicate.
+  ASSERT_EQ(Cli({"controllers", "add", "A", "10.0.0.9", "--ini", ini}).code, 0);
+  ASSERT_EQ(Cli({"controllers", "add", "C", "10.0.0.5", "--ini", ini}).code, 0);
+  EXPECT_EQ(Cli({"controllers", "list", "--ini", ini}).out,
+            "1\tA\t10.0.0.5:5000\n2\tB\t10.0.0.6:5000\n3\tA\t10.0.0.9:5000\n4\tC\t10.0.0.5:5000\n");
 }
 
 // ---- Files the tool saves, and its own output ----
@@ -582,6 +606,266 @@ TEST(CliOutput, OutputThatCannotBeWrittenIsAFileError) {
       EXPECT_EQ(r.code, 2) << "killed by SIGPIPE reads as -1";
       EXPECT_NE(r.err.find("hata: çıktı yazılamadı"), std::string::npos) << r.err;
     }
+  }
+}
+
+// ---- Help, usage errors and success lines ----
+
+std::string Joined(const std::vector<std::string>& words) {
+  std::string s;
+  for (const auto& w : words) s += (s.empty() ? "" : " ") + w;
+  return s;
+}
+
+std::vector<std::string> Plus(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+TEST(CliHelp, EveryGroupAndCommandPrintsItsOwnUsage) {
+  const std::vector<std::string> commands[] = {
+      {},          {"week"},         {"week", "write"}, {"week", "read"},          {"week", "verify"},
+      {"week", "clear"}, {"week", "show"}, {"relay"},   {"relays"},                {"clock"},
+      {"clock", "get"},  {"clock", "set"}, {"ping"},    {"controllers"},           {"controllers", "list"},
+      {"controllers", "add"}, {"controllers", "remove"}, {"help"},
+  };
+  const TResult whole = Cli({"--help"});
+  for (const auto& command : commands) {
+    const std::string name = Joined(Plus({"belora-cli"}, command));
+    SCOPED_TRACE(name);
+    const TResult help = Cli(Plus(command, {"--help"}));
+    EXPECT_EQ(help.code, 0);
+    EXPECT_EQ(help.err, "");
+    EXPECT_TRUE(help.out.starts_with("kullanım: " + name + " ")) << help.out;
+    EXPECT_EQ(Cli(Plus(command, {"-h"})).out, help.out);
+    EXPECT_EQ(Cli(Plus({"help"}, command)).out, help.out);
+    if (command.size() == 2) {
+      EXPECT_NE(whole.out.find("\n  " + Joined(command) + " "), std::string::npos) << whole.out;
+      EXPECT_NE(Cli({command[0], "--help"}).out.find("\n  " + Joined(command) + " "), std::string::npos);
+    }
+  }
+  const TResult none = Cli({});
+  EXPECT_EQ(none.code, 2);
+  EXPECT_EQ(none.err, whole.out);
+}
+
+TEST(CliUsage, AMissingArgumentPrintsTheCommandsOwnUsage) {
+  const struct {
+    std::vector<std::string> args;
+    std::string command, usage, error;
+  } cases[] = {
+      {{"week", "write"}, "week write", " [SEÇENEKLER] ADDR FILE", "eksik argüman: ADDR"},
+      {{"week", "write", "127.0.0.1"}, "week write", " [SEÇENEKLER] ADDR FILE", "eksik argüman: FILE"},
+      {{"week", "show"}, "week show", " [SEÇENEKLER] FILE", "eksik argüman: FILE"},
+      {{"relay", "127.0.0.1", "3"}, "relay", " [SEÇENEKLER] ADDR N on|off", "eksik argüman: on|off"},
+      {{"clock", "set", "127.0.0.1"}, "clock set", " [SEÇENEKLER] ADDR now|\"GG.AA.YYYY SS:DD:ss\"",
+       "eksik argüman: now|\"GG.AA.YYYY SS:DD:ss\""},
+      {{"ping"}, "ping", " [SEÇENEKLER] ADDR", "eksik argüman: ADDR"},
+      {{"controllers", "add", "--ini", "/nonexistent/Cihazlar.ini", "A"}, "controllers add", " [SEÇENEKLER] AD ADDR",
+       "eksik argüman: ADDR"},
+      {{"controllers", "remove"}, "controllers remove", " [SEÇENEKLER] N", "eksik argüman: N"},
+      {{"week"}, "week", " KOMUT ...", "komut eksik (write, read, verify, clear, show)"},
+      {{"clock"}, "clock", " KOMUT ...", "komut eksik (get, set)"},
+      {{"controllers"}, "controllers", " [SEÇENEKLER] KOMUT ...", "komut eksik (list, add, remove)"},
+      {{"week", "frobnicate"}, "week", " KOMUT ...", "bilinmeyen komut: week frobnicate"},
+      {{"ping", "127.0.0.1", "fazla"}, "ping", " [SEÇENEKLER] ADDR", "fazla argüman: fazla"},
+      {{"week", "show", "--tablo", "x"}, "week show", " [SEÇENEKLER] FILE", "bilinmeyen seçenek: --tablo"},
+  };
+  for (const auto& c : cases) {
+    const TResult r = Cli(c.args);
+    EXPECT_EQ(r.code, 2) << Joined(c.args);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "hata: " + c.error + "\nkullanım: belora-cli " + c.command + c.usage + "\nyardım: belora-cli " +
+                         c.command + " --help\n");
+  }
+}
+
+TEST(CliProgram, EveryCommandThatSucceedsSaysSoInOneLine) {
+  test::TempDir dir;
+  Sim sim;
+  const std::string a = sim.Address(), file = Week_File(dir), back = dir.File("geri.prg"),
+                    ini = dir.File("Cihazlar.ini");
+  const struct {
+    std::vector<std::string> args;
+    std::string line;
+  } cases[] = {
+      {{"week", "write", a, file}, "Yazıldı: 7 gün, 3 zil → " + a},
+      {{"week", "verify", a, file}, "Fark yok: 7 gün, 3 zil, " + file + " = " + a},
+      {{"week", "read", a, back}, "Okundu: 7 gün, 3 zil " + a + " → " + back},
+      {{"relay", a, "3", "on"}, "Açıldı: röle 3 → " + a},
+      {{"relay", a, "3", "off"}, "Kapatıldı: röle 3 → " + a},
+      {{"relays", a, "on"}, "Açıldı: tüm röleler → " + a},
+      {{"relays", a, "off"}, "Kapatıldı: tüm röleler → " + a},
+      {{"clock", "set", a, "05.04.2026 10:11:12"}, "Ayarlandı: 05.04.2026 10:11:12 → " + a},
+      {{"ping", a}, "Cihaz cevap veriyor: " + a},
+      {{"controllers", "add", "--ini", ini, "Ana Bina", a}, "Eklendi: 1. Ana Bina " + a + " → " + ini},
+      {{"controllers", "remove", "1", "--ini", ini}, "Silindi: 1. Ana Bina " + a + " ← " + ini},
+      {{"week", "clear", a}, "Silindi: 7 gün → " + a},
+  };
+  for (const auto& c : cases) {
+    const TResult r = Cli(c.args);
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, c.line + "\n");
+    EXPECT_EQ(r.err, "");
+  }
+  // --quiet drops the success line, wherever it stands, and nothing else.
+  const std::vector<std::string> quiet[] = {
+      {"week", "write", a, file, "--quiet"},
+      {"-q", "ping", a},
+      {"controllers", "add", "-q", "--ini", ini, "Ana Bina", a},
+  };
+  for (const auto& args : quiet) {
+    const TResult r = Cli(args);
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "") << Joined(args);
+  }
+  ASSERT_EQ(Cli({"week", "clear", a}).code, 0);
+  const TResult r = Cli({"week", "verify", "-q", a, file});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.out.find("Pazartesi:\n  - 08:30:00-08:30:10 R2"), std::string::npos) << r.out;
+}
+
+// Character offsets where the fields of a line start.
+std::vector<size_t> Columns(const std::string& line) {
+  std::vector<size_t> starts;
+  size_t chars = 0;
+  bool space = true;
+  for (unsigned char c : line) {
+    if ((c & 0xC0) == 0x80) continue;  // continuation byte of a letter already counted
+    if (c != ' ' && space) starts.push_back(chars);
+    space = c == ' ';
+    ++chars;
+  }
+  return starts;
+}
+
+TEST(CliProgram, WeekShowColumnsLineUpAndTimesMatchVerify) {
+  test::TempDir dir;
+  TZilGunleri week;
+  week.Clear();
+  for (int day = 1; day <= 7; ++day) {
+    TZilSaati* z = week.Gun(day)->Add();
+    z->StartTime = Zil_Zamani("08:05");
+    z->FinishTime = Zil_Zamani("08:05:07");
+    z->RelayNum = uint32_t(day + 9);
+  }
+  const std::string file = dir.File("hafta.zil");
+  ASSERT_TRUE(SaveToFile(week, file));
+  const TResult r = Cli({"week", "show", file});
+  ASSERT_EQ(r.code, 0) << r.err;
+  std::istringstream lines(r.out);
+  std::string line, header;
+  std::getline(lines, header);
+  EXPECT_EQ(Columns(header).size(), 4u) << header;
+  int rows = 0;
+  while (std::getline(lines, line)) {
+    EXPECT_EQ(Columns(line), Columns(header)) << line;
+    EXPECT_NE(line.find(" 08:05:00  08:05:07 "), std::string::npos) << line;
+    ++rows;
+  }
+  EXPECT_EQ(rows, 7);
+
+  Sim sim;
+  ASSERT_EQ(Cli({"week", "clear", sim.Address()}).code, 0);
+  const TResult v = Cli({"week", "verify", sim.Address(), file});
+  EXPECT_NE(v.out.find("Salı:\n  - 08:05:00-08:05:07 R11 (dosyada var, cihazda yok)"), std::string::npos) << v.out;
+}
+
+TEST(CliProgram, TheExampleWeekRunsAsTheReadmeShows) {
+  const std::string example = test::Data_File("../../examples/okul-haftasi.zil");
+  Sim sim;
+  EXPECT_EQ(Cli({"clock", "set", sim.Address(), "now"}).code, 0);
+  TResult r = Cli({"week", "show", example});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_TRUE(r.out.starts_with("Gün        Başla     Bitiş     Röle\nPazartesi  08:20:00  08:20:10  1\n")) << r.out;
+  EXPECT_NE(r.out.find("Cuma  "), std::string::npos);
+  EXPECT_EQ(r.out.find("Cumartesi"), std::string::npos) << "the weekend is empty";
+  r = Cli({"week", "write", sim.Address(), example});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_TRUE(r.out.starts_with("Yazıldı: 7 gün, ")) << r.out;
+  r = Cli({"week", "verify", sim.Address(), example});
+  EXPECT_EQ(r.code, 0) << r.out << r.err;
+  EXPECT_TRUE(r.out.starts_with("Fark yok: ")) << r.out;
+}
+
+TEST(CliFiles, EveryFileErrorNamesTheFile) {
+  test::TempDir dir;
+  Sim sim;
+  const std::string missing = dir.File("yok/hafta.prg"), list_in_missing = dir.File("yok/Cihazlar.ini");
+  const std::vector<std::string> commands[] = {
+      {"week", "show", missing},
+      {"week", "write", sim.Address(), missing},
+      {"week", "verify", sim.Address(), missing},
+      {"week", "read", sim.Address(), missing},
+      {"week", "show", dir.Path()},
+      {"controllers", "list", "--ini", dir.Path()},
+      {"controllers", "add", "--ini", list_in_missing, "A", "10.0.0.5"},
+  };
+  for (const auto& command : commands) {
+    const TResult r = Cli(command);
+    EXPECT_EQ(r.code, 2) << Joined(command);
+    EXPECT_TRUE(r.err.starts_with("hata: ")) << r.err;
+    EXPECT_NE(r.err.find(command.back() == "10.0.0.5" ? list_in_missing : command.back()), std::string::npos)
+        << r.err;
+  }
+}
+
+// A list with one controller named after the folder that holds it.
+void List_Naming(const std::string& root, const std::string& folder) {
+  fs::create_directories(root + "/" + folder);
+  app::TCihaz_Listesi list;
+  auto* c = list.Add();
+  c->Device_Name = folder;
+  c->Socket.Source = "10.0.0.5";
+  c->Socket.Port = 5000;
+  ASSERT_TRUE(app::Dosyaya_Kaydet(root + "/" + folder + "/Cihazlar.ini", list));
+}
+
+// Without --ini the tool reads the list the program beside it reads, so a list edited in
+// the window is the one listed. Copies of the tool stand in the layouts it may find itself in.
+TEST(CliControllers, WithoutIniTheListIsTheOneTheProgramUses) {
+  const struct {
+    const char* layout;
+    std::string cli, program, config_dir;
+    bool locked;  // the program's folder may not be written
+    std::string used;
+  } cases[] = {
+      {"installed side by side", "kurulu/belora-cli", "kurulu/belora", "", false, "kurulu"},
+      {"build tree", "build/tools/belora-cli", "build/app/belora", "", false, "build/app"},
+      {"installed read-only", "kurulu/belora-cli", "kurulu/belora", "", true, "xdg/belora"},
+      {"no program found", "yalniz/belora-cli", "", "", false, "yalniz"},
+      {"BELORA_CONFIG_DIR", "build/tools/belora-cli", "build/app/belora", "ayarlar", false, "ayarlar"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.layout);
+    if (c.locked && !Can_Run_Unprivileged()) continue;
+    test::TempDir root;
+    ::chmod(root.Path().c_str(), 0755);
+    const std::string cli = root.File(c.cli), cli_folder = fs::path(c.cli).parent_path().string();
+    fs::create_directories(root.File(cli_folder));
+    fs::copy_file(BELORA_CLI_PATH, cli);
+    std::vector<std::string> folders{cli_folder, "xdg/belora", "ayarlar"};
+    if (!c.program.empty()) {
+      fs::create_directories(fs::path(root.File(c.program)).parent_path());
+      ASSERT_TRUE(files::Write_Atomic(root.File(c.program), TBytes{'#', '!', '/', 'b', 'i', 'n', '/', 's', 'h', '\n'}));
+      ::chmod(root.File(c.program).c_str(), 0755);
+      folders.push_back(fs::path(c.program).parent_path().string());
+    }
+    for (const auto& folder : folders) List_Naming(root.Path(), folder);
+    std::vector<std::string> env{"-u", "BELORA_CONFIG_DIR", "XDG_CONFIG_HOME=" + root.File("xdg")};
+    if (!c.config_dir.empty()) env.push_back("BELORA_CONFIG_DIR=" + root.File(c.config_dir));
+    TResult r;
+    if (c.locked) {
+      ::chmod(root.File(cli_folder).c_str(), 0555);
+      r = ::geteuid() == 0 ? Run_With_Env(env, "/usr/bin/setpriv",
+                                          {"--reuid=65534", "--regid=65534", "--clear-groups", cli, "controllers", "list"})
+                           : Run_With_Env(env, cli, {"controllers", "list"});
+      ::chmod(root.File(cli_folder).c_str(), 0755);
+    } else {
+      r = Run_With_Env(env, cli, {"controllers", "list"});
+    }
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "1\t" + c.used + "\t10.0.0.5:5000\n");
   }
 }
 }  // namespace

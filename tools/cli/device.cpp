@@ -1,0 +1,140 @@
+// Relays, the clock and the presence of a controller.
+#include <cstdio>
+
+#include "support/istr.h"
+#include "support/izaman.h"
+#include "tools/cli/groups.h"
+#include "tools/cli/session.h"
+
+namespace belora::cli {
+namespace {
+
+bool On_Off(const std::string& s, bool& on) {
+  if (s != "on" && s != "off") return false;
+  on = s == "on";
+  return true;
+}
+
+int Relay(TOrtam& o, const std::string& addr, const std::string& n, const std::string& state) {
+  int rc = 0;
+  TAdres a;
+  bool on = false;
+  if (!Adres_Al(o, addr, a, rc)) return rc;
+  const int64_t relay = iMath::Str_Int(n, -1);
+  if (relay < 1 || relay > 16) return o.Kullanim_Hatasi("röle numarası 1..16 olmalı: " + n);
+  if (!On_Off(state, on)) return o.Kullanim_Hatasi("on veya off bekleniyordu: " + state);
+  TOturum s(a);
+  // The relay command is not answered, so ask the controller first whether it is there.
+  if (!s.Lib().Device_Control(s.Source(), s.Port(), kDevice_Num, -1) ||
+      !s.Lib().Trigger_Relay(s.Source(), s.Port(), kDevice_Num, uint8_t(relay), on, on ? 65535 : 0))
+    return Cihaz_Hatasi(o, "Röle komutu gönderilemedi!", s);
+  return o.Basari(std::string(on ? "Açıldı" : "Kapatıldı") + ": röle " + std::to_string(relay) + " → " +
+                  Adres_Metni(a));
+}
+
+int Relays(TOrtam& o, const std::string& addr, const std::string& state) {
+  int rc = 0;
+  TAdres a;
+  bool on = false;
+  if (!Adres_Al(o, addr, a, rc)) return rc;
+  if (!On_Off(state, on)) return o.Kullanim_Hatasi("on veya off bekleniyordu: " + state);
+  TOturum s(a);
+  const bool ok = on ? s.Lib().Trigger_All_Relays(s.Source(), s.Port(), kDevice_Num)
+                     : s.Lib().Stop_All_Relays(s.Source(), s.Port(), kDevice_Num);
+  if (!ok) return Cihaz_Hatasi(o, "Röle komutu gönderilemedi!", s);
+  return o.Basari(std::string(on ? "Açıldı" : "Kapatıldı") + ": tüm röleler → " + Adres_Metni(a));
+}
+
+int Clock_Get(TOrtam& o, const std::string& addr) {
+  int rc = 0;
+  TAdres a;
+  if (!Adres_Al(o, addr, a, rc)) return rc;
+  TOturum s(a);
+  TDateTime date = 0, time = 0;
+  try {
+    if (!s.Lib().Read_Date(s.Source(), s.Port(), kDevice_Num, date)) return Cihaz_Hatasi(o, "Tarih okunamadı!", s);
+  } catch (const std::exception&) {
+    o.err << "Geçersiz tarih!\n";
+    return kCihaz_Hatasi;
+  }
+  try {
+    if (!s.Lib().Read_Time(s.Source(), s.Port(), kDevice_Num, time)) return Cihaz_Hatasi(o, "Saat okunamadı!", s);
+  } catch (const std::exception&) {
+    o.err << "Geçersiz saat!\n";
+    return kCihaz_Hatasi;
+  }
+  o.out << iZaman::Normal_Tarih_Kalibi(date) << " " << iZaman::Normal_Saat_Kalibi(time, false) << "\n";
+  return kBasari;
+}
+
+// Strict "DD.MM.YYYY HH:MM:SS": a date that does not exist is refused, not corrected.
+bool Tarih_Saat_Coz(const std::string& text, TDateTime& value) {
+  int d, mo, y, h, mi, s;
+  char tail;
+  if (std::sscanf(text.c_str(), "%2d.%2d.%4d %2d:%2d:%2d%c", &d, &mo, &y, &h, &mi, &s, &tail) != 6) return false;
+  return iZaman::TryEncodeDateTime({y, mo, d, h, mi, s, 0}, value) && y >= 2000 && y <= 2099;
+}
+
+int Clock_Set(TOrtam& o, const std::string& addr, const std::string& when) {
+  int rc = 0;
+  TAdres a;
+  if (!Adres_Al(o, addr, a, rc)) return rc;
+  TDateTime value = 0;
+  if (when == "now") {
+    value = iZaman::Now();
+  } else if (!Tarih_Saat_Coz(when, value)) {
+    return o.Kullanim_Hatasi("geçersiz tarih/saat (GG.AA.YYYY SS:DD:ss bekleniyordu): " + when);
+  }
+  TOturum s(a);
+  if (!s.Lib().Write_Date(s.Source(), s.Port(), kDevice_Num, value)) return Cihaz_Hatasi(o, "Tarih yazılamadı!", s);
+  if (!s.Lib().Write_Time(s.Source(), s.Port(), kDevice_Num, value)) return Cihaz_Hatasi(o, "Saat yazılamadı!", s);
+  return o.Basari("Ayarlandı: " + iZaman::Normal_Tarih_Kalibi(value) + " " + iZaman::Normal_Saat_Kalibi(value, false) +
+                  " → " + Adres_Metni(a));
+}
+
+int Ping(TOrtam& o, const std::string& addr) {
+  int rc = 0;
+  TAdres a;
+  if (!Adres_Al(o, addr, a, rc)) return rc;
+  TOturum s(a);
+  if (!s.Lib().Device_Control(s.Source(), s.Port(), kDevice_Num, -1)) return Cihaz_Hatasi(o, "Cihaz bulunamadı!", s);
+  return o.Basari("Cihaz cevap veriyor: " + Adres_Metni(a));
+}
+
+}  // namespace
+
+void Cihaz_Komutlari(TKomutlar& k) {
+  {
+    const TKomut c = k.Komut(nullptr, "relay", "N numaralı röleyi aç/kapat");
+    const std::string* addr = k.Adres(c);
+    const std::string* n = k.Arguman(c, "N", "röle numarası, 1..16");
+    const std::string* state = k.Arguman(c, "STATE", "on: aç, off: kapat", "on|off");
+    k.Islem(c, [=](TOrtam& o) { return Relay(o, *addr, *n, *state); });
+  }
+  {
+    const TKomut c = k.Komut(nullptr, "relays", "tüm röleleri aç/kapat");
+    const std::string* addr = k.Adres(c);
+    const std::string* state = k.Arguman(c, "STATE", "on: aç, off: kapat", "on|off");
+    k.Islem(c, [=](TOrtam& o) { return Relays(o, *addr, *state); });
+  }
+  const TKomut clock = k.Grup("clock", "cihazın tarih ve saati");
+  {
+    const TKomut c = k.Komut(clock, "get", "cihazın tarih ve saatini yaz");
+    const std::string* addr = k.Adres(c);
+    k.Islem(c, [=](TOrtam& o) { return Clock_Get(o, *addr); });
+  }
+  {
+    const TKomut c = k.Komut(clock, "set", "cihazın tarih ve saatini ayarla");
+    const std::string* addr = k.Adres(c);
+    const std::string* when = k.Arguman(c, "WHEN", "now: bu bilgisayarın saati, ya da \"GG.AA.YYYY SS:DD:ss\"",
+                                        "now|\"GG.AA.YYYY SS:DD:ss\"");
+    k.Islem(c, [=](TOrtam& o) { return Clock_Set(o, *addr, *when); });
+  }
+  {
+    const TKomut c = k.Komut(nullptr, "ping", "cihaz cevap veriyor mu");
+    const std::string* addr = k.Adres(c);
+    k.Islem(c, [=](TOrtam& o) { return Ping(o, *addr); });
+  }
+}
+
+}  // namespace belora::cli

@@ -1,0 +1,18 @@
+// The command groups of belora-cli. A group is one registration function in a file of its
+// own; Run calls them in the order of kGruplar, which is also the order of the help.
+#pragma once
+#include "tools/cli/parser.h"
+
+namespace belora::cli {
+
+void Week_Komutlari(TKomutlar& k);         // week write|read|verify|clear|show
+void Cihaz_Komutlari(TKomutlar& k);        // relay, relays, clock get|set, ping
+void Controllers_Komutlari(TKomutlar& k);  // controllers list|add|remove
+
+inline constexpr void (*kGruplar[])(TKomutlar&) = {
+    Week_Komutlari,
+    Cihaz_Komutlari,
+    Controllers_Komutlari,
+};
+
+}  // namespace belora::cli

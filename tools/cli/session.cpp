@@ -1,0 +1,141 @@
+#include "tools/cli/session.h"
+
+#include <arpa/inet.h>
+
+#include <cctype>
+#include <cstdint>
+#include <map>
+
+#include "support/istr.h"
+
+namespace belora::cli {
+
+TOturum::TOturum(const TAdres& a) {
+  Cihaz.Socket.Source = a.Source;
+  Cihaz.Socket.Port = a.Port;
+  Cihaz.Socket.Device_Num = kDevice_Num;
+}
+
+TOturum::~TOturum() { Devices.ADeviceLib().Haberlesme().Network().Disconnect(); }
+
+std::string Adres_Metni(const std::string& source, int port) {
+  return source + (TAHaberlesme::COM_Port_mu(source) ? "@" : ":") + std::to_string(port);
+}
+
+std::string Adres_Metni(const TAdres& a) { return Adres_Metni(a.Source, a.Port); }
+
+bool Adres_Al(TOrtam& o, const std::string& text, TAdres& a, int& rc) {
+  std::string hata;
+  if (Adres_Coz(text, a, hata)) return true;
+  rc = o.Kullanim_Hatasi(hata);
+  return false;
+}
+
+int Cihaz_Hatasi(TOrtam& o, const std::string& mesaj, TOturum& oturum) {
+  TADeviceLib& lib = oturum.Lib();
+  o.err << mesaj << "\n"
+        << Sonuc_Aciklamasi(lib.ResponseCmd(), lib.ResponseOrigin() == TSonuc_Kaynagi::Cihaz, lib.ResponseFor())
+        << "\n";
+  return kCihaz_Hatasi;
+}
+
+namespace {
+
+// Four parts 0..255 in plain decimal.
+bool Noktali_Dortlu(const std::string& host) {
+  size_t parts = 0, from = 0;
+  for (;;) {
+    const size_t dot = host.find('.', from);
+    const std::string part = host.substr(from, dot == std::string::npos ? std::string::npos : dot - from);
+    if (part.empty() || part.size() > 3 || (part.size() > 1 && part[0] == '0')) return false;
+    if (part.find_first_not_of("0123456789") != std::string::npos || std::stoi(part) > 255) return false;
+    ++parts;
+    if (dot == std::string::npos) break;
+    from = dot + 1;
+  }
+  return parts == 4;
+}
+
+bool Ad_Gecerli(const std::string& host) {
+  size_t from = 0;
+  for (;;) {
+    const size_t dot = host.find('.', from);
+    const size_t end = dot == std::string::npos ? host.size() : dot;
+    if (end == from) return false;
+    for (size_t i = from; i < end; ++i) {
+      const unsigned char c = static_cast<unsigned char>(host[i]);
+      if (!(std::isalnum(c) || c == '-' || c == '_')) return false;
+    }
+    if (dot == std::string::npos) return true;
+    from = dot + 1;
+  }
+}
+
+}  // namespace
+
+bool Adres_Coz(const std::string& text, TAdres& adres, std::string& hata) {
+  hata = "geçersiz adres: \"" + text + "\"";
+  if (text.empty() || iStr::Bosluk_At(text) != text) return false;
+  const size_t at = text.rfind('@');
+  if (at != std::string::npos) {
+    const int64_t baud = iMath::Str_Int(text.substr(at + 1), -1);
+    if (at == 0 || baud <= 0) return false;
+    // The channel would quietly run any other rate at 115200.
+    if (baud > INT32_MAX || !TComPort::Supported_Rate(int(baud))) {
+      hata = "desteklenmeyen hız: " + text.substr(at + 1) +
+             " (110, 300, 600, 1200, 2400, 4800, 9600, 14400, 19200, 38400, 56000, 57600, 115200, 128000, 256000)";
+      return false;
+    }
+    adres.Source = text.substr(0, at);
+    adres.Port = int(baud);
+    return TAHaberlesme::COM_Port_mu(adres.Source);
+  }
+  const size_t colon = text.rfind(':');
+  adres.Source = text.substr(0, colon);
+  adres.Port = 5000;
+  if (colon != std::string::npos) {
+    const int64_t port = iMath::Str_Int(text.substr(colon + 1), -1);
+    if (port < 1 || port > 65535) return false;
+    adres.Port = int(port);
+  }
+  if (adres.Source.empty() || TAHaberlesme::COM_Port_mu(adres.Source)) return false;
+  // What the resolver would read as a number ("10.1", "010.0.0.1" in octal, "0x7f.1") must
+  // be a plain dotted quad, or the connection would go to another address than written.
+  in_addr ip{};
+  if (adres.Source.find_first_not_of("0123456789.") == std::string::npos ||
+      ::inet_aton(adres.Source.c_str(), &ip) != 0) {
+    if (Noktali_Dortlu(adres.Source)) return true;
+    hata = "geçersiz IP adresi: \"" + adres.Source + "\" (dört bölüm, her biri 0..255)";
+    return false;
+  }
+  return Ad_Gecerli(adres.Source);
+}
+
+namespace {
+const std::map<int, std::string>& Program_Kodlari() {
+  static const std::map<int, std::string> texts = {
+      {rcTimeout, "zaman aşımı: cihaz zamanında cevap vermedi"},
+      {rcSendFailed, "bağlantı kurulamadı veya komut gönderilemedi"},
+      {rcChecksum, "cevabın sağlama toplamı yanlış"},
+      {rcNoReply, "kullanılabilir cevap gelmeden bekleme bitti"},
+      {rcPortOpen, "seri port açılamadı"},
+      {rcBadReply, "cihazın cevabı eksik veya bu komut için kullanılamaz"},
+  };
+  return texts;
+}
+}  // namespace
+
+std::string Sonuc_Aciklamasi(int code) { return Sonuc_Aciklamasi(code, Program_Kodlari().count(code) == 0, -1); }
+
+std::string Sonuc_Aciklamasi(int code, bool cihazdan, int komut) {
+  const std::string head = "sonuç kodu " + std::to_string(code);
+  if (!cihazdan) {
+    const auto it = Program_Kodlari().find(code);
+    return head + ": " + (it != Program_Kodlari().end() ? it->second : "program hatası");
+  }
+  const std::string meaning = komut < 0 ? "" : TADeviceLib::Device_Code_Meaning(uint8_t(komut), uint8_t(code));
+  return head +
+         " (cihazdan): " + (meaning.empty() ? "cihaz komutu " + std::to_string(code) + " koduyla reddetti" : meaning);
+}
+
+}  // namespace belora::cli

@@ -1,0 +1,34 @@
+// What the commands that talk to a controller share: the address, the connection, the
+// report of a failed exchange.
+#pragma once
+#include <string>
+
+#include "devicelib/devices_lib.h"
+#include "tools/cli/parser.h"
+
+namespace belora::cli {
+
+constexpr int kDevice_Num = 1;
+
+// One controller's registry and connection for the length of a command.
+struct TOturum {
+  TDevicesLib Devices;
+  TDevicesLib::TDeviceInfo Cihaz;
+  explicit TOturum(const TAdres& a);
+  ~TOturum();
+  TADeviceLib& Lib() { return Devices.ADeviceLib(); }
+  const std::string& Source() const { return Cihaz.Socket.Source; }
+  uint32_t Port() const { return uint32_t(Cihaz.Socket.Port); }
+};
+
+// ADDR as the user writes it: HOST:PORT, or SERIAL@BAUD for a serial line.
+std::string Adres_Metni(const std::string& source, int port);
+std::string Adres_Metni(const TAdres& a);
+
+// Parses ADDR; a bad one is the command's usage error (rc set).
+bool Adres_Al(TOrtam& o, const std::string& text, TAdres& a, int& rc);
+
+// The message, then what the last exchange's result code means; kCihaz_Hatasi.
+int Cihaz_Hatasi(TOrtam& o, const std::string& mesaj, TOturum& oturum);
+
+}  // namespace belora::cli

@@ -1,0 +1,185 @@
+// The week: between schedule files and a controller.
+#include <algorithm>
+
+#include "schedule/schedule_file.h"
+#include "schedule/week.h"
+#include "support/izaman.h"
+#include "tools/cli/groups.h"
+#include "tools/cli/session.h"
+
+namespace belora::cli {
+namespace {
+
+// Progress of a week transfer on standard error: "gün n / 7".
+class TSatir_Gosterge : public IGosterge {
+ public:
+  TSatir_Gosterge(std::ostream& err, bool on) : FErr(err), FOn(on) {}
+  ~TSatir_Gosterge() override {
+    if (FOn && FPos > 0) FErr << "\n";
+  }
+  void Set_Max(int Max) override { FMax = Max; }
+  void Step_It() override {
+    ++FPos;
+    if (FOn) FErr << "\rgün " << FPos << " / " << FMax << std::flush;
+  }
+
+ private:
+  std::ostream& FErr;
+  bool FOn;
+  int FMax = 0, FPos = 0;
+};
+
+// One form for every bell time the tool prints, so show and verify read alike.
+std::string Saat(TDateTime t) { return iZaman::Normal_Saat_Kalibi(t, false); }
+
+int Zil_Sayisi(const TZilGunleri& week) {
+  int n = 0;
+  for (int d = 1; d <= kGun_Sayisi; ++d)
+    n += int(std::count_if(week.Gun(d)->begin(), week.Gun(d)->end(), [](const auto& z) { return !z->Bos(); }));
+  return n;
+}
+
+std::string Ozet(const TZilGunleri& week) {
+  return std::to_string(kGun_Sayisi) + " gün, " + std::to_string(Zil_Sayisi(week)) + " zil";
+}
+
+bool Dosya_Oku(TOrtam& o, const std::string& file, TZilGunleri& week, int& rc) {
+  const TDosyaSonucu r = LoadFromFile(week, file);
+  if (r) return true;
+  rc = o.Dosya_Hatasi(r.Dosya, r.Hata);
+  return false;
+}
+
+bool Yaz(TOrtam& o, const TAdres& a, TZilGunleri& week, const std::string& hata, int& rc) {
+  TOturum s(a);
+  TSatir_Gosterge gosterge(o.err, o.progress);
+  week.Devices = &s.Devices;
+  if (week.Tum_Gunlerin_Programlarini_Cihaza_Yaz(s.Cihaz, gosterge)) return true;
+  rc = Cihaz_Hatasi(o, hata, s);
+  return false;
+}
+
+bool Oku(TOrtam& o, TOturum& s, TZilGunleri& week) {
+  TSatir_Gosterge gosterge(o.err, o.progress);
+  week.Clear();
+  week.Devices = &s.Devices;
+  return week.Tum_Gunlerin_Programlarini_Cihazdan_Yukle(s.Cihaz, gosterge);
+}
+
+int Week_Write(TOrtam& o, const std::string& addr, const std::string& file) {
+  int rc = 0;
+  TAdres a;
+  TZilGunleri week;
+  if (!Adres_Al(o, addr, a, rc) || !Dosya_Oku(o, file, week, rc)) return rc;
+  const std::string fazla = Fazla_Zil_Hatasi(week);
+  if (!fazla.empty()) return o.Dosya_Hatasi(file, fazla);
+  if (!Yaz(o, a, week, "Zil programları cihaza yazılamadı!", rc)) return rc;
+  return o.Basari("Yazıldı: " + Ozet(week) + " → " + Adres_Metni(a));
+}
+
+int Week_Clear(TOrtam& o, const std::string& addr) {
+  int rc = 0;
+  TAdres a;
+  if (!Adres_Al(o, addr, a, rc)) return rc;
+  TZilGunleri week;
+  week.Clear();
+  if (!Yaz(o, a, week, "Cihazdaki programlar silinemedi!", rc)) return rc;
+  return o.Basari("Silindi: " + std::to_string(kGun_Sayisi) + " gün → " + Adres_Metni(a));
+}
+
+int Week_Read(TOrtam& o, const std::string& addr, const std::string& file) {
+  int rc = 0;
+  TAdres a;
+  if (!Adres_Al(o, addr, a, rc)) return rc;
+  TOturum s(a);
+  TZilGunleri week;
+  if (!Oku(o, s, week)) return Cihaz_Hatasi(o, "Zil programları cihazdan yüklenemedi!", s);
+  const TDosyaSonucu r = SaveToFile(week, file);
+  if (!r) return o.Dosya_Hatasi(r.Dosya, r.Hata);
+  return o.Basari("Okundu: " + Ozet(week) + " " + Adres_Metni(a) + " → " + file);
+}
+
+// The bells of a day that ring, as "HH:MM:SS-HH:MM:SS R" lines in order.
+std::vector<std::string> Zil_Satirlari(const TZilSaatleri& day) {
+  std::vector<std::string> lines;
+  for (const auto& z : day)
+    if (!z->Bos()) lines.push_back(Saat(z->StartTime) + "-" + Saat(z->FinishTime) + " R" + std::to_string(z->RelayNum));
+  return lines;
+}
+
+int Week_Verify(TOrtam& o, const std::string& addr, const std::string& file) {
+  int rc = 0;
+  TAdres a;
+  TZilGunleri expected;
+  if (!Adres_Al(o, addr, a, rc) || !Dosya_Oku(o, file, expected, rc)) return rc;
+  expected.Sirala();
+  TOturum s(a);
+  TZilGunleri actual;
+  if (!Oku(o, s, actual)) return Cihaz_Hatasi(o, "Zil programları cihazdan yüklenemedi!", s);
+  int differences = 0;
+  for (int d = 1; d <= kGun_Sayisi; ++d) {
+    const auto want = Zil_Satirlari(*expected.Gun(d)), got = Zil_Satirlari(*actual.Gun(d));
+    if (want == got) continue;
+    o.out << Gun_Adi(d) << ":\n";
+    for (const auto& l : want)
+      if (std::find(got.begin(), got.end(), l) == got.end()) o.out << "  - " << l << " (dosyada var, cihazda yok)\n";
+    for (const auto& l : got)
+      if (std::find(want.begin(), want.end(), l) == want.end()) o.out << "  + " << l << " (cihazda var, dosyada yok)\n";
+    if (std::is_permutation(want.begin(), want.end(), got.begin(), got.end())) o.out << "  sıra farklı\n";
+    ++differences;
+  }
+  if (differences > 0) return kCihaz_Hatasi;
+  return o.Basari("Fark yok: " + Ozet(expected) + ", " + file + " = " + Adres_Metni(a));
+}
+
+int Week_Show(TOrtam& o, const std::string& file) {
+  int rc = 0;
+  TZilGunleri week;
+  if (!Dosya_Oku(o, file, week, rc)) return rc;
+  const size_t gun = 11, saat = 10;
+  o.out << Doldur("Gün", gun) << Doldur("Başla", saat) << Doldur("Bitiş", saat) << "Röle\n";
+  for (int d = 1; d <= kGun_Sayisi; ++d)
+    for (const auto& z : *week.Gun(d))
+      if (!z->Bos())
+        o.out << Doldur(std::string(Gun_Adi(d)), gun) << Doldur(Saat(z->StartTime), saat)
+              << Doldur(Saat(z->FinishTime), saat) << z->RelayNum << "\n";
+  return kBasari;
+}
+
+}  // namespace
+
+void Week_Komutlari(TKomutlar& k) {
+  const TKomut week = k.Grup("week", "haftalık zil programı: dosyadan cihaza, cihazdan dosyaya");
+  const std::string dosya = "zil programı dosyası (.belora uzantılısı eski biçimdedir)";
+  {
+    const TKomut c = k.Komut(week, "write", "dosyadaki haftayı cihaza yaz");
+    const std::string* addr = k.Adres(c);
+    const std::string* file = k.Arguman(c, "FILE", dosya);
+    k.Islem(c, [=](TOrtam& o) { return Week_Write(o, *addr, *file); });
+  }
+  {
+    const TKomut c = k.Komut(week, "read", "cihazdaki haftayı oku ve dosyaya sakla");
+    const std::string* addr = k.Adres(c);
+    const std::string* file = k.Arguman(c, "FILE", dosya);
+    k.Islem(c, [=](TOrtam& o) { return Week_Read(o, *addr, *file); });
+  }
+  {
+    const TKomut c = k.Komut(week, "verify", "cihazdaki haftayı dosyayla karşılaştır");
+    const std::string* addr = k.Adres(c);
+    const std::string* file = k.Arguman(c, "FILE", dosya);
+    k.Islem(c, [=](TOrtam& o) { return Week_Verify(o, *addr, *file); });
+    k.Not(c, "Farklar standart çıktıya yazılır: \"-\" dosyada olup cihazda olmayan, \"+\" tersi; çıkış durumu 1.");
+  }
+  {
+    const TKomut c = k.Komut(week, "clear", "cihazdaki tüm programları sil");
+    const std::string* addr = k.Adres(c);
+    k.Islem(c, [=](TOrtam& o) { return Week_Clear(o, *addr); });
+  }
+  {
+    const TKomut c = k.Komut(week, "show", "dosyadaki haftayı tablo olarak yaz");
+    const std::string* file = k.Arguman(c, "FILE", dosya);
+    k.Islem(c, [=](TOrtam& o) { return Week_Show(o, *file); });
+  }
+}
+
+}  // namespace belora::cli
