@@ -1,10 +1,15 @@
 // belora-sim: a bell controller on a TCP port or a pseudo-terminal, for testing
 // the command library, the CLI and the GUI without hardware.
+#include <unistd.h>
+
+#include <atomic>
 #include <csignal>
 #include <charconv>
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <vector>
 
 #include "tools/sim/sim_server.h"
 
@@ -14,7 +19,7 @@ constexpr char kUsage[] =
     "usage: belora-sim [--listen HOST:PORT] [--serial] [--version N] [--id N] [--name TEXT]\n"
     "                  [--state FILE] [--delay MS] [--trickle MS] [--corrupt-every N]\n"
     "                  [--close-after N] [--offline-after N] [--never-answer] [--no-bell] [--trace]\n"
-    "                  [--max-clients N]\n";
+    "                  [--max-clients N] [--access-terminal [--model 1|2] [--pass-every MS]]\n";
 
 template <typename T>
 bool Parse_Number(std::string_view text, T& out) {
@@ -28,6 +33,7 @@ struct TArgs {
   uint16_t Port = 5000;
   bool Listen_Given = false;
   bool Serial = false;
+  int Pass_Every_Ms = 0;  // as an access terminal: a card held to a reader this often
 };
 
 bool Parse(int argc, char** argv, TArgs& a) {
@@ -38,6 +44,7 @@ bool Parse(int argc, char** argv, TArgs& a) {
     else if (arg == "--never-answer") o.Never_Answer = true;
     else if (arg == "--no-bell") o.No_Bell = true;
     else if (arg == "--trace") o.Trace = true;
+    else if (arg == "--access-terminal") o.Access_Terminal = true;
     else if (i + 1 >= argc) return false;
     else {
       const std::string_view value = argv[++i];
@@ -60,11 +67,13 @@ bool Parse(int argc, char** argv, TArgs& a) {
       else if (arg == "--close-after") ok = Parse_Number(value, o.Close_After) && o.Close_After >= 0;
       else if (arg == "--max-clients") ok = Parse_Number(value, o.Max_Clients) && o.Max_Clients > 0;
       else if (arg == "--offline-after") ok = Parse_Number(value, o.Offline_After) && o.Offline_After >= 0;
+      else if (arg == "--model") ok = Parse_Number(value, o.Model) && (o.Model == 1 || o.Model == 2);
+      else if (arg == "--pass-every") ok = Parse_Number(value, a.Pass_Every_Ms) && a.Pass_Every_Ms > 0;
       else ok = false;
       if (!ok) return false;
     }
   }
-  return !(a.Serial && a.Listen_Given);
+  return !(a.Serial && a.Listen_Given) && (a.Options.Access_Terminal || a.Pass_Every_Ms == 0);
 }
 
 }  // namespace
@@ -99,8 +108,25 @@ int main(int argc, char** argv) {
   }
   std::fflush(stdout);
 
+  // Passes go round the stored users' cards, with a stranger's card every fifth time.
+  std::atomic<bool> stop{false};
+  std::thread passer;
+  if (args.Pass_Every_Ms > 0)
+    passer = std::thread([&] {
+      for (uint64_t n = 0; !stop; ++n) {
+        for (int slept = 0; slept < args.Pass_Every_Ms && !stop; slept += 10) usleep(10000);
+        if (stop) break;
+        std::vector<uint64_t> cards;
+        server.Device().With_Terminal([&](belora::sim::TSimTerminal& t) { cards = t.User_Cards(); });
+        const uint64_t card = cards.empty() || n % 5 == 4 ? 0xDEAD0000 + n : cards[n % cards.size()];
+        server.Device().Pass_Card(card, uint8_t(n % 2 + 1));
+      }
+    });
+
   int received = 0;
   sigwait(&signals, &received);
+  stop = true;
+  if (passer.joinable()) passer.join();
   server.Stop();
   if (!args.Options.State_File.empty() && !server.Device().Save_State()) {
     std::fprintf(stderr, "belora-sim: cannot write %s\n", args.Options.State_File.c_str());

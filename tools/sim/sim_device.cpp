@@ -43,6 +43,7 @@ TSimDevice::TSimDevice(TSimOptions options) : options_(std::move(options)) {
   state_.Device_Num = options_.Device_Num;
   state_.Name = options_.Name;
   state_.Trigger_Windows.assign(Window_Size(), 0);
+  if (options_.Access_Terminal) terminal_ = std::make_unique<TSimTerminal>(options_.Device_Version, options_.Model);
   if (!options_.State_File.empty() && files::Exists(options_.State_File)) Load_State();
 }
 
@@ -69,6 +70,8 @@ TSimDevice::TReply TSimDevice::Answer(uint8_t cmd, const TBytes& data, TSimSessi
   const auto text = [&](const std::string& s) { return ok(codepage::To_Ansi(s)); };
   const TDateTime clock = iZaman::Now() + state_.Clock_Offset;
   const TDateParts now = iZaman::DecodeDateTime(clock);
+  if (terminal_)
+    if (auto a = terminal_->Answer(cmd, data)) return TReply{true, a->Code, std::move(a->Data)};
 
   switch (cmd) {
     case 0x00: {
@@ -82,7 +85,9 @@ TSimDevice::TReply TSimDevice::Answer(uint8_t cmd, const TBytes& data, TSimSessi
       return ok();
     case 0x58: {
       TBytes out;
-      for (uint32_t v : {state_.Device_Id, options_.Device_Version, 20u, 64u, 64u, 32u, 1u})
+      std::array<uint32_t, 5> tail{20, 64, 64, 32, 1};
+      if (terminal_) tail = terminal_->Identity_Tail();
+      for (uint32_t v : {state_.Device_Id, options_.Device_Version, tail[0], tail[1], tail[2], tail[3], tail[4]})
         iBytes::AddBytes(out, Number(v, 4));
       return ok(out);
     }
@@ -221,6 +226,18 @@ TSimDevice::TReply TSimDevice::Read_Device_Info() const {
   Add_Item(out, {state_.Relay_Duration});
   for (int i = 0; i < 4; ++i) Add_Item(out, {0});  // manual passage, common working, signals, checking
   return TReply{true, 0, out};
+}
+
+void TSimDevice::Pass_Card(uint64_t card, uint8_t reader) {
+  std::lock_guard<std::mutex> g(lock_);
+  if (terminal_) terminal_->Pass_Card(card, reader, iZaman::Now() + state_.Clock_Offset);
+}
+
+bool TSimDevice::With_Terminal(const std::function<void(TSimTerminal&)>& fn) {
+  std::lock_guard<std::mutex> g(lock_);
+  if (!terminal_) return false;
+  fn(*terminal_);
+  return true;
 }
 
 TBytes TSimDevice::Empty_Day() const {

@@ -3,12 +3,15 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 
 #include "support/izaman.h"
 #include "tools/sim/sim_frame.h"
+#include "tools/sim/sim_terminal.h"
 
 namespace belora::sim {
 
@@ -31,6 +34,8 @@ struct TSimOptions {
   std::string State_File;  // loaded by the constructor when it exists
   bool Trace = false;      // frames in both directions as hex on standard error
   int Max_Clients = 64;    // connections served at once; more are closed on arrival
+  bool Access_Terminal = false;  // also an access terminal: settings, users, access configuration, logs
+  uint8_t Model = 1;       // as a terminal: 1 normal, 2 credit
 };
 
 constexpr int kSimDays = 7;
@@ -76,6 +81,11 @@ class TSimDevice {
   TDateTime Clock() const;
   void Set_Clock(TDateTime now);
 
+  // A card held to the terminal's reader (1 or 2) now; nothing without the terminal option.
+  void Pass_Card(uint64_t card, uint8_t reader);
+  // Runs fn on the terminal under the device's lock; false without the terminal option.
+  bool With_Terminal(const std::function<void(TSimTerminal&)>& fn);
+
   // Options().State_File; false when it is not set or cannot be read or written.
   bool Save_State() const;
   bool Load_State();
@@ -111,6 +121,7 @@ class TSimDevice {
   mutable std::mutex save_lock_;  // one state-file write at a time
   TState state_;
   TSimSession own_session_;
+  std::unique_ptr<TSimTerminal> terminal_;  // kept in memory only
 };
 
 }  // namespace belora::sim
