@@ -6,11 +6,14 @@
 #include <csignal>
 #include <charconv>
 #include <cstdio>
+#include <ctime>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
 
+#include "tools/sim/sim_bus.h"
+#include "tools/sim/sim_monitor.h"
 #include "tools/sim/sim_server.h"
 
 namespace {
@@ -19,7 +22,10 @@ constexpr char kUsage[] =
     "usage: belora-sim [--listen HOST:PORT] [--serial] [--version N] [--id N] [--name TEXT]\n"
     "                  [--state FILE] [--delay MS] [--trickle MS] [--corrupt-every N]\n"
     "                  [--close-after N] [--offline-after N] [--never-answer] [--no-bell] [--trace]\n"
-    "                  [--max-clients N] [--access-terminal [--model 1|2] [--pass-every MS]]\n";
+    "                  [--max-clients N] [--access-terminal [--model 1|2] [--pass-every MS]]\n"
+    "       belora-sim --monitor HOST:PORT [--devices N] [--rate EVENTS_PER_S] [--count N]\n"
+    "                  [--bind-prefix 127.0.1.]\n"
+    "       belora-sim --terminal ID:NO[:SLOT] [--terminal ...] [--listen HOST:PORT | --serial]\n";
 
 template <typename T>
 bool Parse_Number(std::string_view text, T& out) {
@@ -34,7 +40,17 @@ struct TArgs {
   bool Listen_Given = false;
   bool Serial = false;
   int Pass_Every_Ms = 0;  // as an access terminal: a card held to a reader this often
+  bool Monitor = false;
+  belora::sim::TSimMonitorOptions Monitor_Options;
+  std::vector<belora::sim::TSimBusTerminal> Terminals;
 };
+
+bool Parse_Host_Port(std::string_view value, std::string& host, uint16_t& port) {
+  const size_t colon = value.rfind(':');
+  if (colon == std::string_view::npos || colon == 0 || !Parse_Number(value.substr(colon + 1), port)) return false;
+  host = std::string(value.substr(0, colon));
+  return true;
+}
 
 bool Parse(int argc, char** argv, TArgs& a) {
   for (int i = 1; i < argc; ++i) {
@@ -49,11 +65,21 @@ bool Parse(int argc, char** argv, TArgs& a) {
     else {
       const std::string_view value = argv[++i];
       bool ok = true;
+      auto& m = a.Monitor_Options;
       if (arg == "--listen") {
-        const size_t colon = value.rfind(':');
-        ok = colon != std::string_view::npos && colon > 0 && Parse_Number(value.substr(colon + 1), a.Port);
-        a.Host = std::string(value.substr(0, colon));
+        ok = Parse_Host_Port(value, a.Host, a.Port);
         a.Listen_Given = true;
+      } else if (arg == "--monitor") {
+        ok = Parse_Host_Port(value, m.Host, m.Port) && m.Port > 0;
+        a.Monitor = true;
+      } else if (arg == "--devices") ok = Parse_Number(value, m.Devices) && m.Devices > 0;
+      else if (arg == "--rate") ok = Parse_Number(value, m.Rate) && m.Rate > 0;
+      else if (arg == "--count") ok = Parse_Number(value, m.Count);
+      else if (arg == "--bind-prefix") m.Bind_Prefix = std::string(value);
+      else if (arg == "--terminal") {
+        belora::sim::TSimBusTerminal t;
+        ok = belora::sim::TSimBus::Parse_Terminal(std::string(value), t);
+        a.Terminals.push_back(t);
       } else if (arg == "--version") ok = Parse_Number(value, o.Device_Version);
       else if (arg == "--id") ok = Parse_Number(value, o.Device_Id);
       else if (arg == "--name") o.Name = std::string(value);
@@ -73,7 +99,50 @@ bool Parse(int argc, char** argv, TArgs& a) {
       if (!ok) return false;
     }
   }
+  if (a.Monitor && (a.Serial || a.Listen_Given || !a.Terminals.empty())) return false;
   return !(a.Serial && a.Listen_Given) && (a.Options.Access_Terminal || a.Pass_Every_Ms == 0);
+}
+
+// Pushes events until every device has sent its count, or until a signal.
+int Run_Monitor(const TArgs& args, const sigset_t& signals) {
+  belora::sim::TSimMonitor monitor(args.Monitor_Options);
+  monitor.Start();
+  std::printf("monitoring %s:%u with %d devices\n", args.Monitor_Options.Host.c_str(),
+              unsigned(args.Monitor_Options.Port), args.Monitor_Options.Devices);
+  std::fflush(stdout);
+  const timespec slice{0, 100 * 1000 * 1000};
+  while (!monitor.Finished() && sigtimedwait(&signals, nullptr, &slice) < 0) {
+  }
+  monitor.Stop();
+  std::printf("sent %llu events from %d connected devices\n", static_cast<unsigned long long>(monitor.Sent_Total()),
+              monitor.Connected());
+  return monitor.Connected() == args.Monitor_Options.Devices ? 0 : 1;
+}
+
+// Answers terminal discovery as the given terminals behind one gateway or serial line.
+int Run_Bus(const TArgs& args, const sigset_t& signals) {
+  belora::sim::TSimBus bus(args.Terminals);
+  belora::sim::TSimBusServer server(bus);
+  if (args.Serial) {
+    std::string path;
+    if (!server.Serve_Pty(path)) {
+      std::perror("belora-sim: pseudo-terminal");
+      return 1;
+    }
+    std::printf("bus of %zu terminals on serial %s\n", args.Terminals.size(), path.c_str());
+  } else {
+    if (!server.Listen(args.Host, args.Port)) {
+      std::fprintf(stderr, "belora-sim: cannot listen on %s:%u\n", args.Host.c_str(), unsigned(args.Port));
+      return 1;
+    }
+    std::printf("bus of %zu terminals listening on %s:%u\n", args.Terminals.size(), args.Host.c_str(),
+                unsigned(server.Port()));
+  }
+  std::fflush(stdout);
+  int received = 0;
+  sigwait(&signals, &received);
+  server.Stop();
+  return 0;
 }
 
 }  // namespace
@@ -90,6 +159,8 @@ int main(int argc, char** argv) {
   sigaddset(&signals, SIGINT);
   sigaddset(&signals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+  if (args.Monitor) return Run_Monitor(args, signals);
+  if (!args.Terminals.empty()) return Run_Bus(args, signals);
 
   belora::sim::TSimServer server(args.Options);
   if (args.Serial) {
