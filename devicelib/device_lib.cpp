@@ -101,6 +101,37 @@ bool TADeviceLib::Send_Cmd_OK(const std::string& Source, uint32_t Cihaz_No) {
   return ok;
 }
 
+bool TADeviceLib::Broadcast(const std::string& Source, uint32_t Baudrate_Remote_Port,
+                            TBroadcastIslemTipi Broadcast_Islem_Tipi) {
+  auto channel = FHaberlesme;
+  channel->Mesgul = true;
+  const bool ok = channel->Broadcast.BroadCast(Source, int(Baudrate_Remote_Port), Broadcast_Islem_Tipi);
+  channel->Mesgul = false;
+  return ok;
+}
+
+TBytes TADeviceLib::Broadcast_Popup_First_Data() {
+  auto& found = FHaberlesme->Broadcast.Cihazlar;
+  if (found.Count() == 0) return {};
+  TBytes out = found[0]->Cihaz_Id;
+  iBytes::AddBytes(out, found[0]->Cihaz_No);
+  found.Delete(0);
+  return out;
+}
+
+bool TADeviceLib::MonitorSendBytes(const std::string& Source, uint32_t Device_Num, uint8_t Cmd, const TBytes& Veri) {
+  auto channel = FHaberlesme;
+  channel->Mesgul = true;
+  const bool ok = channel->MonitoringGonder(Source, Device_Num, Cmd, Veri);
+  channel->Mesgul = false;
+  return ok;
+}
+
+bool TADeviceLib::MonitorSendBytesForLCD(const std::string& Source, uint32_t Device_Num, uint8_t Cmd, int X, int Y,
+                                         const TBytes& Mesaj, uint8_t Clear, uint8_t MsgSecondsTime) {
+  return MonitorSendBytes(Source, Device_Num, Cmd, LCD_Payload(X, Y, Mesaj, 1, Clear, MsgSecondsTime));
+}
+
 bool TADeviceLib::StopProcess(bool DoFree) {
   auto channel = FHaberlesme;
   if (DoFree) {

@@ -206,6 +206,21 @@ class TADeviceLib {
   static bool Log_Bilgisi_Al(const std::string& Source, uint32_t Port, uint32_t Device_Num, const TBytes& Log_Bilgisi,
                              TLog& Log, const TReadDeviceIdRec& Device_Rec);
 
+  // Terminal discovery and monitoring mode, passed through to the channel.
+  bool Broadcast(const std::string& Source, uint32_t Baudrate_Remote_Port, TBroadcastIslemTipi Broadcast_Islem_Tipi);
+  uint32_t BroadcastCount() const { return uint32_t(FHaberlesme->Broadcast.Cihazlar.Count()); }
+  // The first answer held (its id bytes, then its number bytes), which is then dropped;
+  // empty when none is held.
+  TBytes Broadcast_Popup_First_Data();
+  bool MonitoringStart(uint16_t Listen_Port, int Max_Connections) {
+    return FHaberlesme->MonitoringStart(Listen_Port, Max_Connections);
+  }
+  bool MonitoringStop() { return FHaberlesme->MonitoringStop(); }
+  TBytes MonitoringReadLogs() { return FHaberlesme->MonitoringReadLogs(); }
+  bool MonitorSendBytes(const std::string& Source, uint32_t Device_Num, uint8_t Cmd, const TBytes& Veri);
+  bool MonitorSendBytesForLCD(const std::string& Source, uint32_t Device_Num, uint8_t Cmd, int X, int Y,
+                              const TBytes& Mesaj, uint8_t Clear, uint8_t MsgSecondsTime);
+
   static constexpr uint32_t kRingLayoutVersion = 930;     // 9-byte ring records from here on
   static constexpr uint32_t kTriggerLayoutVersion = 1000; // five trigger windows a day from here on
   static const char* const kNoBellMessage;

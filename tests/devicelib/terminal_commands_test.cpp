@@ -627,3 +627,49 @@ TEST(LogRecords, EventTexts) {
 
 }  // namespace
 }  // namespace belora
+
+namespace belora {
+namespace {
+
+TEST(PassThroughs, DiscoveredTerminalsArePoppedInTheOrderFound) {
+  TADeviceLib lib;
+  EXPECT_TRUE(lib.Broadcast_Popup_First_Data().empty());
+  auto& found = lib.Haberlesme().Broadcast.Cihazlar;
+  for (uint8_t i = 1; i <= 2; ++i) {
+    auto* d = found.Add();
+    d->Cihaz_Id = {0, 0, 0, i};
+    d->Cihaz_No = {0, 0, 0, uint8_t(10 + i)};
+  }
+  EXPECT_EQ(lib.BroadcastCount(), 2u);
+  EXPECT_EQ(lib.Broadcast_Popup_First_Data(), Hex("00 00 00 01 00 00 00 0B"));
+  EXPECT_EQ(lib.Broadcast_Popup_First_Data(), Hex("00 00 00 02 00 00 00 0C"));
+  EXPECT_TRUE(lib.Broadcast_Popup_First_Data().empty());
+  EXPECT_EQ(lib.BroadcastCount(), 0u);
+}
+
+TEST(PassThroughs, MonitorDisplayTextGoesToTheConnectedDeviceWithMarkerOne) {
+  TADeviceLib lib;
+  ASSERT_TRUE(lib.MonitoringStart(0, 4));
+  TTcpSocket device;
+  ASSERT_TRUE(device.Connect("127.0.0.1", lib.Haberlesme().FTCPServer.Port(), 2000));
+  for (int i = 0; i < 5000 && lib.Haberlesme().FTCPServer.Connection_Count() != 1; ++i) clock::Sleep_Ms(2);
+  ASSERT_EQ(lib.Haberlesme().FTCPServer.Connection_Count(), 1);
+  EXPECT_FALSE(lib.MonitorSendBytes("127.0.0.2", 1, 0x62, {})) << "no such device connected";
+  ASSERT_TRUE(lib.MonitorSendBytesForLCD("127.0.0.1", 7, 0x62, 1, 2, iBytes::FromString("Hi"), 1, 5));
+  EXPECT_FALSE(lib.IsBusy());
+  TOrvMemoryStream stream;
+  std::vector<TBytes> frames;
+  while (frames.empty() && device.Wait_Readable(5000)) {
+    stream.Append(device.Read());
+    Cerceveleri_Ayikla(stream, [&](const TCerceve& f) { frames.push_back(f.Paket); });
+  }
+  ASSERT_EQ(frames.size(), 1u);
+  EXPECT_EQ(frames[0][9], 7) << "device number";
+  EXPECT_EQ(Command(frames[0]), 0x62);
+  EXPECT_EQ(Payload(frames[0]), Hex("00 02 01 02 01 01 05 48 69"));
+  EXPECT_TRUE(lib.MonitoringReadLogs().empty());
+  EXPECT_TRUE(lib.MonitoringStop());
+}
+
+}  // namespace
+}  // namespace belora
