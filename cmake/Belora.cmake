@@ -10,6 +10,10 @@ if(BELORA_SANITIZE)
     -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   target_link_options(belora_options INTERFACE -fsanitize=address,undefined)
 endif()
+if(BELORA_TSAN)
+  target_compile_options(belora_options INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
+  target_link_options(belora_options INTERFACE -fsanitize=thread)
+endif()
 
 if(BELORA_FUZZ)
   # Coverage for the fuzzer in every library it links.

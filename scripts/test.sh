@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test:
 #   1. the full build (warnings are errors) and all tests;
-#   2. the core libraries again under AddressSanitizer + UndefinedBehaviorSanitizer;
+#   2. the core libraries again under AddressSanitizer + UndefinedBehaviorSanitizer, and
+#      the device server's and the relay workers' tests under ThreadSanitizer;
 #   3. a short libFuzzer run over each reader of outside bytes (frames, both schedule file
 #      formats, INI files, module records and the search buffer), BELORA_FUZZ_SECONDS each;
 #   4. the program in a real window under Xvfb (scripts/window_check.sh).
@@ -24,6 +25,15 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBELORA_WERROR=ON -D
 cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j "$jobs"
+
+echo "== device server and relay workers under ThreadSanitizer"
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBELORA_WERROR=ON -DBELORA_TSAN=ON \
+  -DBELORA_GUI=OFF -DBELORA_BENCH=OFF >/dev/null
+cmake --build build-tsan -j "$jobs" --target belora_protocol_tests belora_jobs_tests
+export TSAN_OPTIONS=halt_on_error=1
+build-tsan/tests/protocol/belora_protocol_tests --gtest_filter='DeviceServer.*:Discovery.*:TcpClient*'
+build-tsan/tests/jobs/belora_jobs_tests
+unset TSAN_OPTIONS
 
 fuzzers="frame schedule_file old_schedule_file ini module_record packed_record receive_buffer"
 echo "== fuzzing ${fuzzers// /, } for ${fuzz_seconds}s each"
