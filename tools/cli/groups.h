@@ -8,11 +8,13 @@ namespace belora::cli {
 void Week_Komutlari(TKomutlar& k);         // week write|read|verify|clear|show
 void Cihaz_Komutlari(TKomutlar& k);        // relay, relays, clock get|set, ping
 void Controllers_Komutlari(TKomutlar& k);  // controllers list|add|remove
+void Terminal_Komutlari(TKomutlar& k);     // device info, logs count|read|erase, users count|list
 
 inline constexpr void (*kGruplar[])(TKomutlar&) = {
     Week_Komutlari,
     Cihaz_Komutlari,
     Controllers_Komutlari,
+    Terminal_Komutlari,
 };
 
 }  // namespace belora::cli
