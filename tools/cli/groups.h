@@ -9,12 +9,14 @@ void Week_Komutlari(TKomutlar& k);         // week write|read|verify|clear|show
 void Cihaz_Komutlari(TKomutlar& k);        // relay, relays, clock get|set, ping
 void Controllers_Komutlari(TKomutlar& k);  // controllers list|add|remove
 void Terminal_Komutlari(TKomutlar& k);     // device info, logs count|read|erase, users count|list
+void Izleme_Komutlari(TKomutlar& k);       // terminals, monitor
 
 inline constexpr void (*kGruplar[])(TKomutlar&) = {
     Week_Komutlari,
     Cihaz_Komutlari,
     Controllers_Komutlari,
     Terminal_Komutlari,
+    Izleme_Komutlari,
 };
 
 }  // namespace belora::cli

@@ -1,0 +1,81 @@
+// belora-cli terminals and monitor, run as programs against the simulator's bus and
+// monitoring modes.
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+#include "platform/clock.h"
+#include "platform/tcp_listener.h"
+#include "tests/child_process.h"
+
+namespace belora {
+namespace {
+
+size_t Count_Of(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
+  return n;
+}
+
+TEST(DiscoveryCli, TerminalsFindsEveryTerminalInTwoPasses) {
+  test::TChildProcess bus(BELORA_SIM_PATH, {"--listen", "127.0.0.1:0", "--terminal", "0x11111111:1:3", "--terminal",
+                                            "0x22222222:2:3", "--terminal", "0x33333333:3:7"});
+  const std::string first = bus.First_Line();
+  const std::string port = first.substr(first.rfind(':') + 1);
+  ASSERT_FALSE(port.empty()) << first;
+  test::TChildProcess cli(BELORA_CLI_PATH, {"terminals", "127.0.0.1:" + port, "--all", "--timeout", "300"});
+  std::string out, err;
+  cli.Read_To_End(out, err);
+  EXPECT_EQ(cli.Exit_Code(), 0) << err;
+  // The pair sharing slot 3 collides in the first pass and answers in the second.
+  EXPECT_EQ(out,
+            "id 0x33333333  terminal 3\n"
+            "id 0x11111111  terminal 1\n"
+            "id 0x22222222  terminal 2\n"
+            "Bulundu: 3 terminal ← 127.0.0.1:" +
+                port + "\n");
+}
+
+TEST(DiscoveryCli, MonitorPrintsEveryPushedEventUntilInterrupted) {
+  uint16_t port;
+  {
+    TTcpListener probe;
+    ASSERT_TRUE(probe.Listen("127.0.0.1", 0));
+    port = probe.Port();
+  }
+  test::TChildProcess monitor(BELORA_CLI_PATH, {"monitor", "--listen", std::to_string(port)});
+  // Listening once a connection is taken.
+  bool up = false;
+  for (int64_t limit = clock::Monotonic_Ms() + 10000; !up && clock::Monotonic_Ms() < limit; clock::Sleep_Ms(20)) {
+    TTcpSocket s;
+    up = s.Connect("127.0.0.1", port, 200);
+  }
+  ASSERT_TRUE(up);
+  test::TChildProcess sim(BELORA_SIM_PATH, {"--monitor", "127.0.0.1:" + std::to_string(port), "--devices", "2",
+                                            "--count", "5", "--rate", "200"});
+  std::string lines;
+  for (int i = 0; i < 10; ++i) lines += monitor.First_Line() + "\n";
+  monitor.Signal(SIGINT);
+  std::string out, err;
+  monitor.Read_To_End(out, err);
+  EXPECT_EQ(monitor.Exit_Code(), 0) << err;
+  EXPECT_EQ(out, "Alındı: 10 olay\n");
+  EXPECT_EQ(Count_Of(lines, "127.0.0.1  "), 10u) << lines;
+  // Sequence numbers 0..4 of each device: three passages, a refusal, the exit button.
+  EXPECT_EQ(Count_Of(lines, " 0 Geçiş başarılı\n"), 6u) << lines;
+  EXPECT_EQ(Count_Of(lines, " 1 Yetkisiz kullanıcı erişimi\n"), 2u) << lines;
+  EXPECT_EQ(Count_Of(lines, " 14 Exit butonu ile çıkış\n"), 2u) << lines;
+  // Device 1001's first event: card 1001 << 32, reader 1.
+  EXPECT_EQ(Count_Of(lines, "kart 4299262263296  okuyucu 1  "), 1u) << lines;
+}
+
+TEST(DiscoveryCli, MonitorWithoutAPortIsAUsageError) {
+  test::TChildProcess cli(BELORA_CLI_PATH, {"monitor"});
+  std::string out, err;
+  cli.Read_To_End(out, err);
+  EXPECT_EQ(cli.Exit_Code(), 2);
+  EXPECT_NE(err.find("--listen"), std::string::npos) << err;
+}
+
+}  // namespace
+}  // namespace belora
