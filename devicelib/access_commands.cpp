@@ -39,12 +39,12 @@ std::vector<TBytes> Records(const TList& list) {
 
 }  // namespace
 
-#define BELORA_COUNT(Name, Cmd)                                                                     \
+#define BELORA_COUNT(Name, Cmd)                                                                            \
   bool TADeviceLib::Name(const std::string& Source, uint32_t Port, uint32_t Device_Num, uint32_t& Count) { \
-    uint64_t v = 0;                                                                                   \
-    const bool ok = Read_Number(Source, Port, Device_Num, Cmd, 2, true, v);                           \
-    Count = uint32_t(v);                                                                              \
-    return ok;                                                                                        \
+    uint64_t v = 0;                                                                                        \
+    const bool ok = Read_Number(Source, Port, Device_Num, Cmd, 2, true, v);                                \
+    Count = uint32_t(v);                                                                                   \
+    return ok;                                                                                             \
   }
 BELORA_COUNT(Read_Time_Zone_Code_Count, cmdTimeZoneCodeCount)
 BELORA_COUNT(Read_Holidays_Count, cmdHolidaysCount)
@@ -52,8 +52,8 @@ BELORA_COUNT(Read_Time_Zone_Count, cmdTimeZoneCount)
 BELORA_COUNT(Read_Access_Group_Count, cmdAccessGroupCount)
 #undef BELORA_COUNT
 
-bool TADeviceLib::Read_Item(const std::string& Source, uint32_t Port, uint32_t Device_Num, uint8_t Cmd,
-                            uint32_t Index, size_t Size, TBytes& Record) {
+bool TADeviceLib::Read_Item(const std::string& Source, uint32_t Port, uint32_t Device_Num, uint8_t Cmd, uint32_t Index,
+                            size_t Size, TBytes& Record) {
   Record.clear();
   if (!Komut(Source, Port, Device_Num, Cmd, iBytes::Sayisal_Veri(Index, 2), false)) return false;
   Record = ResponseData();

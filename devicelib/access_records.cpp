@@ -128,9 +128,8 @@ bool THoliday::FromRecord(const TBytes& R) {
 }
 
 std::array<int16_t*, 8> TTimeZone::Fields() {
-  return {&FPazartesi_TimeZoneCodeId, &FSali_TimeZoneCodeId,   &FCarsamba_TimeZoneCodeId,
-          &FPersembe_TimeZoneCodeId,  &FCuma_TimeZoneCodeId,   &FCumartesi_TimeZoneCodeId,
-          &FPazar_TimeZoneCodeId,     &FTatil_TimeZoneCodeId};
+  return {&FPazartesi_TimeZoneCodeId, &FSali_TimeZoneCodeId,      &FCarsamba_TimeZoneCodeId, &FPersembe_TimeZoneCodeId,
+          &FCuma_TimeZoneCodeId,      &FCumartesi_TimeZoneCodeId, &FPazar_TimeZoneCodeId,    &FTatil_TimeZoneCodeId};
 }
 
 TBytes TTimeZone::Record() const {

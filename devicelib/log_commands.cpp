@@ -22,8 +22,7 @@ TDateTime Year_2000() { return iZaman::EncodeDateTime({2000, 1, 1}); }
 
 }  // namespace
 
-bool TADeviceLib::Read_Log_Capacity(const std::string& Source, uint32_t Port, uint32_t Device_Num,
-                                    uint32_t& Capacity) {
+bool TADeviceLib::Read_Log_Capacity(const std::string& Source, uint32_t Port, uint32_t Device_Num, uint32_t& Capacity) {
   uint64_t v = 0;
   const bool ok = Read_Number(Source, Port, Device_Num, cmdReadLogCapacity, 4, true, v);
   Capacity = uint32_t(v);
@@ -48,7 +47,9 @@ bool TADeviceLib::Log_Bilgisi_Al(const std::string& Source, uint32_t /*Port*/, u
   int32_t reader = 0;
   if (version < kSecondsLayoutVersion) {
     const uint64_t bits = iBytes::Veri_Sayisal(r, 8, 5);  // 40 bits, read from the top
-    const auto field = [bits](int from_top, int width) { return int((bits >> (40 - from_top - width)) & ((1u << width) - 1)); };
+    const auto field = [bits](int from_top, int width) {
+      return int((bits >> (40 - from_top - width)) & ((1u << width) - 1));
+    };
     const TDateParts p{2000 + field(0, 7), field(7, 4), field(11, 5), field(16, 5), field(21, 6), field(27, 6), 0};
     if (!iZaman::TryEncodeDateTime(p, Log.FZaman)) Log.FZaman = Year_2000();
     reader = field(33, 7) + 1;

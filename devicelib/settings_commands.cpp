@@ -98,15 +98,15 @@ bool TSensorSettings::FromBytes(const TBytes& Bytes) {
 }
 
 // Every setting is a read and a write of one big-endian value of a fixed width.
-#define BELORA_SETTING(Name, Type, Width, ReadCmd, WriteCmd, ToWire, FromWire)                                  \
-  bool TADeviceLib::Read_##Name(const std::string& Source, uint32_t Port, uint32_t Device_Num, Type& Value) {  \
-    uint64_t v = 0;                                                                                            \
-    const bool ok = Read_Number(Source, Port, Device_Num, ReadCmd, Width, false, v);                           \
-    Value = ok ? Type(FromWire(v)) : Type{};                                                                   \
-    return ok;                                                                                                 \
-  }                                                                                                            \
-  bool TADeviceLib::Write_##Name(const std::string& Source, uint32_t Port, uint32_t Device_Num, Type Value) {  \
-    return Komut(Source, Port, Device_Num, WriteCmd, Number(ToWire(uint64_t(Value)), Width), false);         \
+#define BELORA_SETTING(Name, Type, Width, ReadCmd, WriteCmd, ToWire, FromWire)                                \
+  bool TADeviceLib::Read_##Name(const std::string& Source, uint32_t Port, uint32_t Device_Num, Type& Value) { \
+    uint64_t v = 0;                                                                                           \
+    const bool ok = Read_Number(Source, Port, Device_Num, ReadCmd, Width, false, v);                          \
+    Value = ok ? Type(FromWire(v)) : Type{};                                                                  \
+    return ok;                                                                                                \
+  }                                                                                                           \
+  bool TADeviceLib::Write_##Name(const std::string& Source, uint32_t Port, uint32_t Device_Num, Type Value) { \
+    return Komut(Source, Port, Device_Num, WriteCmd, Number(ToWire(uint64_t(Value)), Width), false);          \
   }
 
 #define BELORA_AS_IS(v) (v)
@@ -114,8 +114,7 @@ bool TSensorSettings::FromBytes(const TBytes& Bytes) {
 
 BELORA_SETTING(Buzzer_Signal, bool, 1, cmdReadBuzzer, cmdWriteBuzzer, BELORA_AS_IS, BELORA_FLAG)
 BELORA_SETTING(Unauthorized_Signal, bool, 1, cmdReadUnauthorized, cmdWriteUnauthorized, BELORA_AS_IS, BELORA_FLAG)
-BELORA_SETTING(Menu_Input_Method, TMenuInputMethod, 1, cmdReadMenuInput, cmdWriteMenuInput, BELORA_AS_IS,
-               BELORA_AS_IS)
+BELORA_SETTING(Menu_Input_Method, TMenuInputMethod, 1, cmdReadMenuInput, cmdWriteMenuInput, BELORA_AS_IS, BELORA_AS_IS)
 BELORA_SETTING(Device_Password, uint16_t, 2, cmdReadPassword, cmdWritePassword, BELORA_AS_IS, BELORA_AS_IS)
 BELORA_SETTING(Baudrate, uint32_t, 4, cmdReadBaudrate, cmdWriteBaudrate, BELORA_AS_IS, BELORA_AS_IS)
 BELORA_SETTING(Work_Mode, TWorkMode, 1, cmdReadWorkMode, cmdWriteWorkMode, BELORA_AS_IS, BELORA_AS_IS)
@@ -124,20 +123,16 @@ BELORA_SETTING(Presentation_Card, uint64_t, 8, cmdReadPresentationCard, cmdWrite
 BELORA_SETTING(Deleting_Card, uint64_t, 8, cmdReadDeletingCard, cmdWriteDeletingCard, Card_To_Wire, Card_From_Wire)
 BELORA_SETTING(Manual_Access, bool, 1, cmdReadManualAccess, cmdWriteManualAccess, BELORA_AS_IS, BELORA_FLAG)
 BELORA_SETTING(Common_Working, bool, 1, cmdReadCommonWorking, cmdWriteCommonWorking, BELORA_AS_IS, BELORA_FLAG)
-BELORA_SETTING(Access_Checking_Mode, bool, 1, cmdReadAccessChecking, cmdWriteAccessChecking, BELORA_AS_IS,
-               BELORA_FLAG)
-BELORA_SETTING(Currency_Credit_Mode, bool, 1, cmdReadCurrencyCredit, cmdWriteCurrencyCredit, BELORA_AS_IS,
-               BELORA_FLAG)
+BELORA_SETTING(Access_Checking_Mode, bool, 1, cmdReadAccessChecking, cmdWriteAccessChecking, BELORA_AS_IS, BELORA_FLAG)
+BELORA_SETTING(Currency_Credit_Mode, bool, 1, cmdReadCurrencyCredit, cmdWriteCurrencyCredit, BELORA_AS_IS, BELORA_FLAG)
 BELORA_SETTING(TimeSync_Mode, bool, 1, cmdReadTimeSync, cmdWriteTimeSync, BELORA_AS_IS, BELORA_FLAG)
 BELORA_SETTING(MinCredit_Mode, bool, 1, cmdReadMinCredit, cmdWriteMinCredit, BELORA_AS_IS, BELORA_FLAG)
-BELORA_SETTING(Device_Direction, TDeviceDirection, 1, cmdReadDirection, cmdWriteDirection, BELORA_AS_IS,
-               BELORA_AS_IS)
+BELORA_SETTING(Device_Direction, TDeviceDirection, 1, cmdReadDirection, cmdWriteDirection, BELORA_AS_IS, BELORA_AS_IS)
 BELORA_SETTING(Sensor_Tariff_Selection_Mode, bool, 1, cmdReadSensorTariff, cmdWriteSensorTariff, BELORA_AS_IS,
                BELORA_FLAG)
 BELORA_SETTING(Forbidden_List_Mode, bool, 1, cmdReadForbiddenList, cmdWriteForbiddenList, BELORA_AS_IS, BELORA_FLAG)
 BELORA_SETTING(Grup_Id, uint32_t, 4, cmdReadGrupId, cmdWriteGrupId, BELORA_AS_IS, BELORA_AS_IS)
-BELORA_SETTING(Credit_Decrease, uint32_t, 4, cmdReadCreditDecrease, cmdWriteCreditDecrease, BELORA_AS_IS,
-               BELORA_AS_IS)
+BELORA_SETTING(Credit_Decrease, uint32_t, 4, cmdReadCreditDecrease, cmdWriteCreditDecrease, BELORA_AS_IS, BELORA_AS_IS)
 
 #undef BELORA_SETTING
 #undef BELORA_AS_IS

@@ -104,8 +104,7 @@ bool TADeviceLib::Write_User_Chunks(const std::string& Source, uint32_t Port, ui
   if (Erase && !Erase_All_Users(Source, Port, Device_Num)) return false;
   TReadDeviceIdRec rec;
   uint32_t count = 0;
-  if (!Read_Device_Id(Source, Port, Device_Num, rec) || !Read_User_Count(Source, Port, Device_Num, count))
-    return false;
+  if (!Read_Device_Id(Source, Port, Device_Num, rec) || !Read_User_Count(Source, Port, Device_Num, count)) return false;
   const uint32_t version = rec.Device_Version;
   uint16_t flags = count == 0 || Erase ? kEraseFlag : 0;
   if (version >= kProtectFlagsVersion) flags |= Protect_Bits & kProtectBits;
@@ -178,8 +177,7 @@ bool TADeviceLib::Users_Update_Access_Status(const std::string& Source, uint32_t
   return Send_Chunks(Source, Port, Device_Num, cmdUsersAccessStatus, records, 55, {}, TimeOut());
 }
 
-bool TADeviceLib::Users_Forbidden(const std::string& Source, uint32_t Port, uint32_t Device_Num,
-                                  const TUsers& Users) {
+bool TADeviceLib::Users_Forbidden(const std::string& Source, uint32_t Port, uint32_t Device_Num, const TUsers& Users) {
   if (IsBusy()) return false;
   if (Users.Count() == 0) return Refused();
   std::vector<TBytes> records;

@@ -136,12 +136,14 @@ std::string TUserAccessTimeZone::PeriodToString(const TUserHourPeriod& HP, const
 }
 
 uint8_t TUser::Get_Access_Number_Count_For_Hour_Zone(int Index) const {
-  if (Index < 0 || Index >= kTimeItems) throw std::out_of_range("\"Index\" değeri ZAMAN_KODU_PARCA_SAYISI`dan küçük değil!");
+  if (Index < 0 || Index >= kTimeItems)
+    throw std::out_of_range("\"Index\" değeri ZAMAN_KODU_PARCA_SAYISI`dan küçük değil!");
   return FZaman_Kodu_Gecis_Sayisi[size_t(Index)];
 }
 
 void TUser::Set_Access_Number_Count_For_Hour_Zone(int Index, uint8_t Value) {
-  if (Index < 0 || Index >= kTimeItems) throw std::out_of_range("\"Index\" değeri ZAMAN_KODU_PARCA_SAYISI`dan küçük değil!");
+  if (Index < 0 || Index >= kTimeItems)
+    throw std::out_of_range("\"Index\" değeri ZAMAN_KODU_PARCA_SAYISI`dan küçük değil!");
   FZaman_Kodu_Gecis_Sayisi[size_t(Index)] = Value;
 }
 
@@ -165,8 +167,10 @@ std::string TUser::AccessDaysToString() const {
 uint16_t TUser::Credit_Word() const { return FKontor < 0 ? 0 : uint16_t((FKontor & 0xFFFF) | 0x8000); }
 
 void TUser::From_Credit_Word(uint16_t Word) {
-  if (Word & 0x8000) Set_Credit(Word & 0x7FFF);
-  else FKontor = -1;
+  if (Word & 0x8000)
+    Set_Credit(Word & 0x7FFF);
+  else
+    FKontor = -1;
 }
 
 int TUsers::Index_Of(uint64_t Card_Info) const {

@@ -31,7 +31,8 @@ TBytes Ok(const TBytes& payload = {}) { return Reply_Frame(0, payload); }
 TBytes Id(uint32_t version, uint32_t adding = 20, uint32_t user_size = 0, uint32_t single = 0, uint32_t log = 0,
           uint32_t model = 1) {
   TBytes p;
-  for (uint32_t v : {1001u, version, adding, user_size, single, log, model}) iBytes::AddBytes(p, iBytes::Sayisal_Veri(v, 4));
+  for (uint32_t v : {1001u, version, adding, user_size, single, log, model})
+    iBytes::AddBytes(p, iBytes::Sayisal_Veri(v, 4));
   return Ok(p);
 }
 
@@ -79,22 +80,33 @@ TEST_F(Terminal, SettingsTravelOnTheirOwnCodesAndWidths) {
     const char* payload;
   } cases[] = {
       {"buzzer", [](TADeviceLib& l, uint16_t p) { return l.Write_Buzzer_Signal(kHost, p, 1, true); }, 0x40, "01"},
-      {"unauthorised", [](TADeviceLib& l, uint16_t p) { return l.Write_Unauthorized_Signal(kHost, p, 1, false); }, 0x5E, "00"},
-      {"menu", [](TADeviceLib& l, uint16_t p) { return l.Write_Menu_Input_Method(kHost, p, 1, amimCardAndPassword); }, 0x36, "03"},
-      {"password", [](TADeviceLib& l, uint16_t p) { return l.Write_Device_Password(kHost, p, 1, 1234); }, 0x52, "04 D2"},
+      {"unauthorised", [](TADeviceLib& l, uint16_t p) { return l.Write_Unauthorized_Signal(kHost, p, 1, false); }, 0x5E,
+       "00"},
+      {"menu", [](TADeviceLib& l, uint16_t p) { return l.Write_Menu_Input_Method(kHost, p, 1, amimCardAndPassword); },
+       0x36, "03"},
+      {"password", [](TADeviceLib& l, uint16_t p) { return l.Write_Device_Password(kHost, p, 1, 1234); }, 0x52,
+       "04 D2"},
       {"baud", [](TADeviceLib& l, uint16_t p) { return l.Write_Baudrate(kHost, p, 1, 115200); }, 0x4A, "00 01 C2 00"},
-      {"work mode", [](TADeviceLib& l, uint16_t p) { return l.Write_Work_Mode(kHost, p, 1, awmPdksRelay); }, 0x34, "06"},
+      {"work mode", [](TADeviceLib& l, uint16_t p) { return l.Write_Work_Mode(kHost, p, 1, awmPdksRelay); }, 0x34,
+       "06"},
       {"manual", [](TADeviceLib& l, uint16_t p) { return l.Write_Manual_Access(kHost, p, 1, true); }, 0x59, "01"},
       {"common", [](TADeviceLib& l, uint16_t p) { return l.Write_Common_Working(kHost, p, 1, true); }, 0x5D, "01"},
-      {"checking", [](TADeviceLib& l, uint16_t p) { return l.Write_Access_Checking_Mode(kHost, p, 1, true); }, 0x64, "01"},
-      {"currency", [](TADeviceLib& l, uint16_t p) { return l.Write_Currency_Credit_Mode(kHost, p, 1, true); }, 0x6C, "01"},
+      {"checking", [](TADeviceLib& l, uint16_t p) { return l.Write_Access_Checking_Mode(kHost, p, 1, true); }, 0x64,
+       "01"},
+      {"currency", [](TADeviceLib& l, uint16_t p) { return l.Write_Currency_Credit_Mode(kHost, p, 1, true); }, 0x6C,
+       "01"},
       {"time sync", [](TADeviceLib& l, uint16_t p) { return l.Write_TimeSync_Mode(kHost, p, 1, true); }, 0x6E, "01"},
       {"min credit", [](TADeviceLib& l, uint16_t p) { return l.Write_MinCredit_Mode(kHost, p, 1, true); }, 0x70, "01"},
-      {"direction", [](TADeviceLib& l, uint16_t p) { return l.Write_Device_Direction(kHost, p, 1, ddOutPoint); }, 0x72, "02"},
-      {"sensor tariff", [](TADeviceLib& l, uint16_t p) { return l.Write_Sensor_Tariff_Selection_Mode(kHost, p, 1, true); }, 0x77, "01"},
-      {"forbidden", [](TADeviceLib& l, uint16_t p) { return l.Write_Forbidden_List_Mode(kHost, p, 1, true); }, 0x79, "01"},
-      {"group", [](TADeviceLib& l, uint16_t p) { return l.Write_Grup_Id(kHost, p, 1, 0x01020304); }, 0xAC, "01 02 03 04"},
-      {"decrease", [](TADeviceLib& l, uint16_t p) { return l.Write_Credit_Decrease(kHost, p, 1, 7); }, 0xE2, "00 00 00 07"},
+      {"direction", [](TADeviceLib& l, uint16_t p) { return l.Write_Device_Direction(kHost, p, 1, ddOutPoint); }, 0x72,
+       "02"},
+      {"sensor tariff",
+       [](TADeviceLib& l, uint16_t p) { return l.Write_Sensor_Tariff_Selection_Mode(kHost, p, 1, true); }, 0x77, "01"},
+      {"forbidden", [](TADeviceLib& l, uint16_t p) { return l.Write_Forbidden_List_Mode(kHost, p, 1, true); }, 0x79,
+       "01"},
+      {"group", [](TADeviceLib& l, uint16_t p) { return l.Write_Grup_Id(kHost, p, 1, 0x01020304); }, 0xAC,
+       "01 02 03 04"},
+      {"decrease", [](TADeviceLib& l, uint16_t p) { return l.Write_Credit_Decrease(kHost, p, 1, 7); }, 0xE2,
+       "00 00 00 07"},
       {"factory", [](TADeviceLib& l, uint16_t p) { return l.Manufacture_Settings(kHost, p, 1); }, 0x5B, ""},
       {"display", [](TADeviceLib& l, uint16_t p) { return l.Write_LCD(kHost, p, 1, 0x102, 3, "Şu", true, 5); }, 0x62,
        "00 02 02 03 00 01 05 DE 75"},
@@ -115,19 +127,75 @@ TEST_F(Terminal, AReplyShorterThanItsFieldFailsWithTheProgramsOwnCode) {
     TBytes reply;
     std::function<bool(TADeviceLib&, uint16_t)> read;
   } cases[] = {
-      {"password", Hex("04"), [](TADeviceLib& l, uint16_t p) { uint16_t v; return l.Read_Device_Password(kHost, p, 1, v); }},
-      {"baud", Hex("00 01 C2"), [](TADeviceLib& l, uint16_t p) { uint32_t v; return l.Read_Baudrate(kHost, p, 1, v); }},
-      {"card", Hex("00 00 00 00 00 00 30"), [](TADeviceLib& l, uint16_t p) { uint64_t v; return l.Read_Deleting_Card(kHost, p, 1, v); }},
-      {"flag", {}, [](TADeviceLib& l, uint16_t p) { bool v; return l.Read_Buzzer_Signal(kHost, p, 1, v); }},
-      {"card id", Hex("34 12 01"), [](TADeviceLib& l, uint16_t p) { uint64_t id; uint8_t f; uint32_t n; return l.Read_Card_Id(kHost, p, 1, id, f, n); }},
-      {"credit", TBytes(11, 1), [](TADeviceLib& l, uint16_t p) { uint64_t c; uint32_t r; return l.Dec_Credit(kHost, p, 1, {}, 1, c, r); }},
-      {"key", Hex("FF FF FF"), [](TADeviceLib& l, uint16_t p) { TBytes k(6, 0xFF); return l.Read_Default_Key(kHost, p, 1, k); }},
-      {"sensor settings", TBytes(9, 0), [](TADeviceLib& l, uint16_t p) { TSensorSettings s; return l.Read_Sensor_Settings(kHost, p, 1, s); }},
-      {"user count", Hex("05 00 00"), [](TADeviceLib& l, uint16_t p) { uint32_t v; return l.Read_User_Count(kHost, p, 1, v); }},
-      {"log count", Hex("05"), [](TADeviceLib& l, uint16_t p) { uint32_t v; return l.Read_Log_Count(kHost, p, 1, v); }},
-      {"code count", Hex("05"), [](TADeviceLib& l, uint16_t p) { uint32_t v; return l.Read_Time_Zone_Code_Count(kHost, p, 1, v); }},
-      {"time zone", TBytes(15, 0), [](TADeviceLib& l, uint16_t p) { TTimeZone z; return l.Read_Time_Zone(kHost, p, 1, 0, z); }},
-      {"holiday", TBytes(51, 0), [](TADeviceLib& l, uint16_t p) { THoliday h; return l.Read_Holiday(kHost, p, 1, 0, h); }},
+      {"password", Hex("04"),
+       [](TADeviceLib& l, uint16_t p) {
+         uint16_t v;
+         return l.Read_Device_Password(kHost, p, 1, v);
+       }},
+      {"baud", Hex("00 01 C2"),
+       [](TADeviceLib& l, uint16_t p) {
+         uint32_t v;
+         return l.Read_Baudrate(kHost, p, 1, v);
+       }},
+      {"card", Hex("00 00 00 00 00 00 30"),
+       [](TADeviceLib& l, uint16_t p) {
+         uint64_t v;
+         return l.Read_Deleting_Card(kHost, p, 1, v);
+       }},
+      {"flag",
+       {},
+       [](TADeviceLib& l, uint16_t p) {
+         bool v;
+         return l.Read_Buzzer_Signal(kHost, p, 1, v);
+       }},
+      {"card id", Hex("34 12 01"),
+       [](TADeviceLib& l, uint16_t p) {
+         uint64_t id;
+         uint8_t f;
+         uint32_t n;
+         return l.Read_Card_Id(kHost, p, 1, id, f, n);
+       }},
+      {"credit", TBytes(11, 1),
+       [](TADeviceLib& l, uint16_t p) {
+         uint64_t c;
+         uint32_t r;
+         return l.Dec_Credit(kHost, p, 1, {}, 1, c, r);
+       }},
+      {"key", Hex("FF FF FF"),
+       [](TADeviceLib& l, uint16_t p) {
+         TBytes k(6, 0xFF);
+         return l.Read_Default_Key(kHost, p, 1, k);
+       }},
+      {"sensor settings", TBytes(9, 0),
+       [](TADeviceLib& l, uint16_t p) {
+         TSensorSettings s;
+         return l.Read_Sensor_Settings(kHost, p, 1, s);
+       }},
+      {"user count", Hex("05 00 00"),
+       [](TADeviceLib& l, uint16_t p) {
+         uint32_t v;
+         return l.Read_User_Count(kHost, p, 1, v);
+       }},
+      {"log count", Hex("05"),
+       [](TADeviceLib& l, uint16_t p) {
+         uint32_t v;
+         return l.Read_Log_Count(kHost, p, 1, v);
+       }},
+      {"code count", Hex("05"),
+       [](TADeviceLib& l, uint16_t p) {
+         uint32_t v;
+         return l.Read_Time_Zone_Code_Count(kHost, p, 1, v);
+       }},
+      {"time zone", TBytes(15, 0),
+       [](TADeviceLib& l, uint16_t p) {
+         TTimeZone z;
+         return l.Read_Time_Zone(kHost, p, 1, 0, z);
+       }},
+      {"holiday", TBytes(51, 0),
+       [](TADeviceLib& l, uint16_t p) {
+         THoliday h;
+         return l.Read_Holiday(kHost, p, 1, 0, h);
+       }},
   };
   for (const auto& c : cases) {
     FakePeer peer({Script({Ok(c.reply)})});
@@ -314,7 +382,10 @@ TEST_F(Terminal, AccessConfigurationIsErasedThenWrittenInChunksOfTheVersion) {
   g->FGecis_Sekli = aamAntiPassback;
   g->FZaman_Kisitlamasi = 7;
   g->FZaman_Bolgesi_Id = 0;
-  struct Case { uint32_t version; std::vector<size_t> code_chunks; } cases[] = {{950, {4000, 25}}, {899, {475, 475, 475, 475, 475, 475, 475, 475, 225}}};
+  struct Case {
+    uint32_t version;
+    std::vector<size_t> code_chunks;
+  } cases[] = {{950, {4000, 25}}, {899, {475, 475, 475, 475, 475, 475, 475, 475, 225}}};
   for (const auto& c : cases) {
     TADeviceLib fresh;
     std::vector<TBytes> got;
@@ -414,9 +485,14 @@ TEST(UserRecords, WriteRecordOfEachLayout) {
   u.FUyelik_Bilgisi.FFinish = iZaman::EncodeDateTime({2027, 1, 2, 3, 4, 0, 0});
   u.FUyelik_Bilgisi.FAccessNumber = 5;
   u.FUyelik_Bilgisi.FAccessCount = 1;
-  struct Case { uint32_t version; devicelib::TDeviceModel model; size_t size; } cases[] = {
-      {890, devicelib::dmNormal, 45}, {950, devicelib::dmNormal, 52}, {1000, devicelib::dmNormal, 74},
-      {1000, devicelib::dmCredit, 76}};
+  struct Case {
+    uint32_t version;
+    devicelib::TDeviceModel model;
+    size_t size;
+  } cases[] = {{890, devicelib::dmNormal, 45},
+               {950, devicelib::dmNormal, 52},
+               {1000, devicelib::dmNormal, 74},
+               {1000, devicelib::dmCredit, 76}};
   for (const auto& c : cases) {
     const TUserLayout layout{c.version, c.model};
     const TBytes r = layout.Write_Record(u);
@@ -499,8 +575,9 @@ TEST_F(Terminal, UserChunksFollowTheVersion) {
     for (int i = 0; i < 5; ++i) s.push_back(Reply(Ok()));
     FakePeer peer({s});
     TADeviceLib fresh;
-    const bool ok = c.update ? fresh.Update_Users(kHost, peer.Port(), 1, users, true, true, true, true, true, true, true)
-                             : fresh.Write_Users(kHost, peer.Port(), 1, users, c.erase);
+    const bool ok = c.update
+                        ? fresh.Update_Users(kHost, peer.Port(), 1, users, true, true, true, true, true, true, true)
+                        : fresh.Write_Users(kHost, peer.Port(), 1, users, c.erase);
     ASSERT_TRUE(ok) << c.name;
     auto got = peer.Received();
     if (c.erase) {
@@ -530,7 +607,8 @@ TEST_F(Terminal, BulkUserUpdatesAndAnEmptyListIsRefusedUnsent) {
   const auto got = peer.Received();
   ASSERT_EQ(got.size(), 2u + 2 + 2 + 1);
   EXPECT_EQ(Payload(got[0]).size(), 500u);
-  EXPECT_EQ(iBytes::GetBytes(Payload(got[0]), 0, 20), Hex("00 00 00 00 00 00 00 01 81 2C 00 00 00 00 00 00 00 02 00 00"));
+  EXPECT_EQ(iBytes::GetBytes(Payload(got[0]), 0, 20),
+            Hex("00 00 00 00 00 00 00 01 81 2C 00 00 00 00 00 00 00 02 00 00"));
   EXPECT_EQ(Payload(got[2]).size(), 55u * 9);
   EXPECT_EQ(iBytes::GetBytes(Payload(got[2]), 0, 9), Hex("00 00 00 00 00 00 00 01 00"));
   EXPECT_EQ(Command(got[4]), 0xAA);
@@ -547,9 +625,10 @@ TEST_F(Terminal, BulkUserUpdatesAndAnEmptyListIsRefusedUnsent) {
 }
 
 TEST_F(Terminal, OldLayoutLogsOfAVersion850Device) {
-  TBytes reply = Hex("00 00 00 00 00 00 30 39  34 92 7B 2E 81  00"
-                     "00 00 00 00 00 00 00 07  35 B2 7B 2E 82  11"
-                     "AB CD");
+  TBytes reply =
+      Hex("00 00 00 00 00 00 30 39  34 92 7B 2E 81  00"
+          "00 00 00 00 00 00 00 07  35 B2 7B 2E 82  11"
+          "AB CD");
   FakePeer peer({Script({Id(850), Ok(reply)})});
   TLogs logs;
   logs.Add();
@@ -572,8 +651,8 @@ TEST_F(Terminal, NewLayoutLogsCarryCreditAndTariff) {
   const TBytes rec = Hex("00 00 00 00 00 00 00 2A  85  25  E9 B5 6F 31  00 00 01 E2 40  E8 03 00 00");
   TBytes reply = rec;
   iBytes::AddBytes(reply, rec);
-  FakePeer peer({Script({Id(1000, 20, 76, 81, 23, 2), Ok(reply), Id(1000, 20, 74, 79, 19, 1),
-                         Ok(iBytes::GetBytes(rec, 0, 19))})});
+  FakePeer peer({Script(
+      {Id(1000, 20, 76, 81, 23, 2), Ok(reply), Id(1000, 20, 74, 79, 19, 1), Ok(iBytes::GetBytes(rec, 0, 19))})});
   TLogs logs;
   ASSERT_TRUE(lib.Read_Logs_Limited(kHost, peer.Port(), 1, 2, logs, -1));
   ASSERT_EQ(logs.Count(), 2);

@@ -87,7 +87,8 @@ TEST_P(TerminalCli, LogsAreReadWithTheirEventTextsAndErased) {
   // The clock runs on between setting it and the passes: compare what does not move.
   const auto lines = [](const std::string& s) {
     std::vector<std::string> out;
-    for (size_t at = 0, nl; (nl = s.find('\n', at)) != std::string::npos; at = nl + 1) out.push_back(s.substr(at, nl - at));
+    for (size_t at = 0, nl; (nl = s.find('\n', at)) != std::string::npos; at = nl + 1)
+      out.push_back(s.substr(at, nl - at));
     return out;
   };
   const auto got = lines(read.out);
@@ -124,8 +125,9 @@ TEST(TerminalCliErrors, ADeviceThatIsNotThereAndBadUsage) {
 
   const TResult missing = Cli({"users", "list"});
   EXPECT_EQ(missing.code, 2);
-  EXPECT_EQ(missing.err, "hata: eksik argüman: ADDR\nkullanım: belora-cli users list [SEÇENEKLER] ADDR\n"
-                         "yardım: belora-cli users list --help\n");
+  EXPECT_EQ(missing.err,
+            "hata: eksik argüman: ADDR\nkullanım: belora-cli users list [SEÇENEKLER] ADDR\n"
+            "yardım: belora-cli users list --help\n");
   EXPECT_EQ(Cli({"logs", "erase", addr, "--csv"}).code, 2) << "erasing prints nothing to format";
   for (const auto& group : {"device", "logs", "users"}) {
     const TResult help = Cli({group, "--help"});

@@ -24,9 +24,12 @@ std::string Csv(const std::string& field) {
 
 std::string Model_Text(devicelib::TDeviceModel m) {
   switch (m) {
-    case devicelib::dmNormal: return "Normal";
-    case devicelib::dmCredit: return "Kontörlü";
-    default: return "-";
+    case devicelib::dmNormal:
+      return "Normal";
+    case devicelib::dmCredit:
+      return "Kontörlü";
+    default:
+      return "-";
   }
 }
 
@@ -43,7 +46,8 @@ int Device_Info(TOrtam& o, const std::string& addr) {
   std::string name, type, version, serial;
   TReadDeviceIdRec id;
   if (!lib.Read_Device_Name(s.Source(), s.Port(), kDevice_Num, name)) return Cihaz_Hatasi(o, "Cihaz adı okunamadı!", s);
-  if (!lib.Read_Device_Type(s.Source(), s.Port(), kDevice_Num, type)) return Cihaz_Hatasi(o, "Cihaz türü okunamadı!", s);
+  if (!lib.Read_Device_Type(s.Source(), s.Port(), kDevice_Num, type))
+    return Cihaz_Hatasi(o, "Cihaz türü okunamadı!", s);
   if (!lib.Read_Device_Version(s.Source(), s.Port(), kDevice_Num, version))
     return Cihaz_Hatasi(o, "Cihaz sürümü okunamadı!", s);
   if (!lib.Read_Device_Serial_Number(s.Source(), s.Port(), kDevice_Num, serial))
@@ -97,7 +101,8 @@ int Logs_Erase(TOrtam& o, const std::string& addr) {
   TAdres a;
   if (!Adres_Al(o, addr, a, rc)) return rc;
   TOturum s(a);
-  if (!s.Lib().Erase_All_Logs(s.Source(), s.Port(), kDevice_Num)) return Cihaz_Hatasi(o, "Geçiş kayıtları silinemedi!", s);
+  if (!s.Lib().Erase_All_Logs(s.Source(), s.Port(), kDevice_Num))
+    return Cihaz_Hatasi(o, "Geçiş kayıtları silinemedi!", s);
   return o.Basari("Silindi: tüm geçiş kayıtları → " + Adres_Metni(a));
 }
 
@@ -107,7 +112,8 @@ int Users_List(TOrtam& o, const std::string& addr, bool csv) {
   if (!Adres_Al(o, addr, a, rc)) return rc;
   TOturum s(a);
   TUserLib::TUsers users;
-  if (!s.Lib().Read_Users(s.Source(), s.Port(), kDevice_Num, users)) return Cihaz_Hatasi(o, "Kullanıcılar okunamadı!", s);
+  if (!s.Lib().Read_Users(s.Source(), s.Port(), kDevice_Num, users))
+    return Cihaz_Hatasi(o, "Kullanıcılar okunamadı!", s);
   if (csv) o.out << "kart,ad,durum,kontor,sicil\n";
   for (const auto& u : users) {
     const std::string name = iStr::Trim(u->FKullanici_Adi);

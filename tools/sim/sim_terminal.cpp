@@ -7,7 +7,7 @@
 namespace belora::sim {
 namespace {
 
-constexpr uint8_t kBad = 2;    // payload of the wrong size or out of range
+constexpr uint8_t kBad = 2;         // payload of the wrong size or out of range
 constexpr uint8_t kNoCardHere = 4;  // no card on the reader, or a key it refuses
 constexpr uint64_t kNoCardValue = 0x7FFFFFFFFFFFFFFFull;
 constexpr size_t kTariffs = 100;
@@ -37,12 +37,24 @@ struct TSettingDef {
   uint64_t Default;
 };
 constexpr TSettingDef kSettings[] = {
-    {0x41, 0x40, 1, 1},       {0x5F, 0x5E, 1, 0},           {0x37, 0x36, 1, 1},
-    {0x53, 0x52, 2, 0},       {0x4B, 0x4A, 4, 115200},      {0x35, 0x34, 1, 4},
-    {0x39, 0x38, 8, kNoCardValue}, {0x3B, 0x3A, 8, kNoCardValue}, {0x5A, 0x59, 1, 0},
-    {0x5C, 0x5D, 1, 0},       {0x63, 0x64, 1, 0},           {0x6B, 0x6C, 1, 0},
-    {0x6D, 0x6E, 1, 0},       {0x6F, 0x70, 1, 0},           {0x71, 0x72, 1, 0},
-    {0x76, 0x77, 1, 0},       {0x78, 0x79, 1, 0},           {0xAD, 0xAC, 4, 0},
+    {0x41, 0x40, 1, 1},
+    {0x5F, 0x5E, 1, 0},
+    {0x37, 0x36, 1, 1},
+    {0x53, 0x52, 2, 0},
+    {0x4B, 0x4A, 4, 115200},
+    {0x35, 0x34, 1, 4},
+    {0x39, 0x38, 8, kNoCardValue},
+    {0x3B, 0x3A, 8, kNoCardValue},
+    {0x5A, 0x59, 1, 0},
+    {0x5C, 0x5D, 1, 0},
+    {0x63, 0x64, 1, 0},
+    {0x6B, 0x6C, 1, 0},
+    {0x6D, 0x6E, 1, 0},
+    {0x6F, 0x70, 1, 0},
+    {0x71, 0x72, 1, 0},
+    {0x76, 0x77, 1, 0},
+    {0x78, 0x79, 1, 0},
+    {0xAD, 0xAC, 4, 0},
     {0xE1, 0xE2, 4, 1},
 };
 
@@ -163,8 +175,13 @@ TSimBytes TSimTerminal::Log_Bytes(const TLogRec& l) const {
   const uint8_t reader = uint8_t(std::max(1, int(l.Reader)) - 1);
   if (version_ < 1000) {
     uint64_t bits = 0;
-    for (auto [value, width] : {std::pair{t.Year - 2000, 7}, {t.Month, 4}, {t.Day, 5}, {t.Hour, 5}, {t.Minute, 6},
-                                {t.Second, 6}, {int(reader), 7}})
+    for (auto [value, width] : {std::pair{t.Year - 2000, 7},
+                                {t.Month, 4},
+                                {t.Day, 5},
+                                {t.Hour, 5},
+                                {t.Minute, 6},
+                                {t.Second, 6},
+                                {int(reader), 7}})
       bits = bits << width | (uint64_t(value) & ((1u << width) - 1));
     Put(out, bits, 5);
     out.push_back(l.Event);
@@ -349,7 +366,8 @@ std::optional<TSimAnswer> TSimTerminal::Answer(uint8_t cmd, const TSimBytes& d) 
       return ok;
     case 0x74:
       if (d.empty() || d.size() % 8 != 0 || d.size() / 8 + tariffs_.size() > kTariffs) return bad;
-      for (size_t at = 0; at < d.size(); at += 8) tariffs_.emplace_back(d.begin() + ptrdiff_t(at), d.begin() + ptrdiff_t(at + 8));
+      for (size_t at = 0; at < d.size(); at += 8)
+        tariffs_.emplace_back(d.begin() + ptrdiff_t(at), d.begin() + ptrdiff_t(at + 8));
       return ok;
     case 0x73: {
       TSimBytes out;
@@ -364,7 +382,10 @@ std::optional<TSimAnswer> TSimTerminal::Answer(uint8_t cmd, const TSimBytes& d) 
     case 0x61:
     case 0xC8: {
       TSimBytes out;
-      const uint64_t v = cmd == 0x60 ? kUserCapacity : cmd == 0xA2 ? users_.size() : cmd == 0x61 ? kLogCapacity : logs_.size();
+      const uint64_t v = cmd == 0x60   ? kUserCapacity
+                         : cmd == 0xA2 ? users_.size()
+                         : cmd == 0x61 ? kLogCapacity
+                                       : logs_.size();
       Put_Le(out, v, 4);
       return TSimAnswer{0, out};
     }
