@@ -10,6 +10,7 @@ void Cihaz_Komutlari(TKomutlar& k);        // relay, relays, clock get|set, ping
 void Controllers_Komutlari(TKomutlar& k);  // controllers list|add|remove
 void Terminal_Komutlari(TKomutlar& k);     // device info, logs count|read|erase, users count|list
 void Izleme_Komutlari(TKomutlar& k);       // terminals, monitor
+void Modul_Komutlari(TKomutlar& k);        // modules search|show|set|configure|factory|reset|timesync|setip
 
 inline constexpr void (*kGruplar[])(TKomutlar&) = {
     Week_Komutlari,
@@ -17,6 +18,7 @@ inline constexpr void (*kGruplar[])(TKomutlar&) = {
     Controllers_Komutlari,
     Terminal_Komutlari,
     Izleme_Komutlari,
+    Modul_Komutlari,
 };
 
 }  // namespace belora::cli
