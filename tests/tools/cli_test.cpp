@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <sstream>
 
 #include "app/core/controller_file.h"
@@ -622,14 +623,32 @@ std::vector<std::string> Plus(std::vector<std::string> a, const std::vector<std:
   return a;
 }
 
+// Groups and commands as the whole tool's help lists them: the lower-case words of a row's first column.
+std::set<std::vector<std::string>> Listed_Commands(const std::string& help) {
+  std::set<std::vector<std::string>> listed;
+  std::istringstream lines(help);
+  bool in_list = false;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.empty() || !line.starts_with("  ")) in_list = line == "komutlar:";
+    if (!in_list || !line.starts_with("  ") || line[2] == ' ') continue;
+    std::istringstream words(line.substr(2, line.find("  ", 2) - 2));  // the first column
+    std::vector<std::string> path;
+    for (std::string w; words >> w && std::all_of(w.begin(), w.end(), [](char c) { return c >= 'a' && c <= 'z'; });)
+      listed.insert(path = Plus(path, {w}));
+  }
+  return listed;
+}
+
 TEST(CliHelp, EveryGroupAndCommandPrintsItsOwnUsage) {
-  const std::vector<std::string> commands[] = {
+  const TResult whole = Cli({"--help"});
+  std::set<std::vector<std::string>> commands = {
       {},          {"week"},         {"week", "write"}, {"week", "read"},          {"week", "verify"},
       {"week", "clear"}, {"week", "show"}, {"relay"},   {"relays"},                {"clock"},
       {"clock", "get"},  {"clock", "set"}, {"ping"},    {"controllers"},           {"controllers", "list"},
       {"controllers", "add"}, {"controllers", "remove"}, {"help"},
   };
-  const TResult whole = Cli({"--help"});
+  const auto listed = Listed_Commands(whole.out);
+  commands.insert(listed.begin(), listed.end());
   for (const auto& command : commands) {
     const std::string name = Joined(Plus({"belora-cli"}, command));
     SCOPED_TRACE(name);
