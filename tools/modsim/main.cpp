@@ -7,6 +7,8 @@
 #include <string_view>
 
 #include "platform/files.h"
+#include "platform/net_interfaces.h"
+#include "tools/modsim/boot_sim.h"
 #include "tools/modsim/modsim_server.h"
 
 namespace {
@@ -20,6 +22,10 @@ constexpr char kUsage[] =
     "                     [--state FILE] [--trace] [--quiet]\n"
     "                     [--drop-every N] [--split] [--delay MS] [--ack-other-mac] [--never-ack]\n"
     "                     [--twin-mac] [--twin-ip]\n"
+    "                     [--bootloader] [--boot-ip ADDR] [--boot-cpu N] [--boot-version N]\n"
+    "                     [--boot-date YYYYMMDD] [--boot-pcb N] [--boot-save FILE]\n"
+    "                     [--boot-drop-every N] [--boot-corrupt-echo N] [--boot-other-command N]\n"
+    "                     [--boot-delay MS] [--boot-power-cut N]\n"
     "\n"
     "Listens on the REMOTE port of each pair (default 67:68 and 5000:5001; ports below 1024\n"
     "need root or CAP_NET_BIND_SERVICE) on every address, or on ADDR only (which hears no\n"
@@ -43,11 +49,25 @@ constexpr char kUsage[] =
     "  --ack-other-mac  acknowledge with another MAC\n"
     "  --twin-mac       add a module with the first one's MAC (and the next IP)\n"
     "  --twin-ip        add a module with the first one's IP (and another MAC)\n"
+    "Bootloader: the start command naming --boot-ip (default: the first module's IP) sends the\n"
+    "module into its bootloader (--bootloader: it starts there), which answers the update\n"
+    "frames on the same ports, back to the sender, and takes \"IP Yaz\" and \"Fabrika\n"
+    "Ayarları\" (address 192.168.1.4). It reports processor --boot-cpu (1768), version\n"
+    "--boot-version (0x312), boot date --boot-date (20230515) and board --boot-pcb (0). After\n"
+    "every finished update the image goes to --boot-save FILE and its entry address to\n"
+    "FILE.entry. Blocks count from 1:\n"
+    "  --boot-drop-every N      every Nth reply is not sent\n"
+    "  --boot-corrupt-echo N    block N is echoed with its first byte changed\n"
+    "  --boot-other-command N   block N is answered as command 3\n"
+    "  --boot-delay MS          replies go out MS later\n"
+    "  --boot-power-cut N       dark after N blocks; back in the bootloader at the next start\n"
     "\n";
 
 template <typename T>
 bool Parse_Number(std::string_view text, T& out) {
-  const auto r = std::from_chars(text.data(), text.data() + text.size(), out);
+  int base = 10;
+  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) text.remove_prefix(2), base = 16;
+  const auto r = std::from_chars(text.data(), text.data() + text.size(), out, base);
   return !text.empty() && r.ec == std::errc() && r.ptr == text.data() + text.size();
 }
 
@@ -58,6 +78,9 @@ struct TArgs {
   bool Twin_Mac = false, Twin_Ip = false, Broadcast = false;
   TFaults Faults;
   TServerOptions Server;
+  TBootConfig Boot;
+  TBootFaults Boot_Faults;
+  bool Boot_Ip_Given = false;
 };
 
 int Parse(int argc, char** argv, TArgs& a, std::string& error) {
@@ -81,6 +104,8 @@ int Parse(int argc, char** argv, TArgs& a, std::string& error) {
       a.Twin_Mac = true;
     else if (arg == "--twin-ip")
       a.Twin_Ip = true;
+    else if (arg == "--bootloader")
+      a.Boot.Start_In_Bootloader = true;
     else if (i + 1 >= argc)
       return error = "missing value after " + std::string(arg), 2;
     else {
@@ -113,6 +138,31 @@ int Parse(int argc, char** argv, TArgs& a, std::string& error) {
         ok = Parse_Number(value, f.Drop_Every) && f.Drop_Every > 0;
       else if (arg == "--delay")
         ok = Parse_Number(value, f.Delay_Ms) && f.Delay_Ms >= 0;
+      else if (arg == "--boot-ip") {
+        uint32_t ip = 0;
+        ok = net::Parse_IPv4(value, ip);
+        a.Boot.Ip = {uint8_t(ip >> 24), uint8_t(ip >> 16), uint8_t(ip >> 8), uint8_t(ip)};
+        a.Boot_Ip_Given = true;
+      } else if (arg == "--boot-cpu")
+        ok = Parse_Number(value, a.Boot.Processor);
+      else if (arg == "--boot-version")
+        ok = Parse_Number(value, a.Boot.Version);
+      else if (arg == "--boot-date")
+        ok = Parse_Number(value, a.Boot.Boot_Date);
+      else if (arg == "--boot-pcb")
+        ok = Parse_Number(value, a.Boot.Pcb);
+      else if (arg == "--boot-save")
+        ok = !(a.Boot.Save_File = value).empty();
+      else if (arg == "--boot-drop-every")
+        ok = Parse_Number(value, a.Boot_Faults.Drop_Every) && a.Boot_Faults.Drop_Every > 0;
+      else if (arg == "--boot-corrupt-echo")
+        ok = Parse_Number(value, a.Boot_Faults.Corrupt_Echo_Block) && a.Boot_Faults.Corrupt_Echo_Block > 0;
+      else if (arg == "--boot-other-command")
+        ok = Parse_Number(value, a.Boot_Faults.Other_Command_Block) && a.Boot_Faults.Other_Command_Block > 0;
+      else if (arg == "--boot-delay")
+        ok = Parse_Number(value, a.Boot_Faults.Delay_Ms) && a.Boot_Faults.Delay_Ms >= 0;
+      else if (arg == "--boot-power-cut")
+        ok = Parse_Number(value, a.Boot_Faults.Power_Cut_After) && a.Boot_Faults.Power_Cut_After > 0;
       else
         return error = "unknown option " + std::string(arg), 2;
       if (!ok) return error = "bad value for " + std::string(arg) + ": " + value, 2;
@@ -151,6 +201,8 @@ int main(int argc, char** argv) {
     if (args.Twin_Ip) Add_Twin_Ip(modules);
   }
   const size_t count = modules.size();
+  if (!args.Boot_Ip_Given && !modules.empty()) args.Boot.Ip = modules.front().Config.Ip;
+  TBootSim boot(args.Boot, args.Boot_Faults);
 
   // Blocked before any thread starts, so only sigwait below sees them.
   sigset_t signals;
@@ -160,6 +212,7 @@ int main(int argc, char** argv) {
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
   TModSimServer server(TModSim(std::move(modules), args.Faults, args.Broadcast), args.Server);
+  Attach(server, boot);
   if (!server.Start(&error)) {
     std::fprintf(stderr, "belora-modsim: %s\n", error.c_str());
     return 1;
@@ -169,7 +222,8 @@ int main(int argc, char** argv) {
   for (size_t i = 0; i < args.Server.Pairs.size(); ++i)
     where += (i ? ", " : "") + host + ":" + std::to_string(server.Port(i)) + " (pair " +
              std::to_string(args.Server.Pairs[i].Local) + ":" + std::to_string(server.Port(i)) + ")";
-  std::printf("listening on %s; %zu module(s)\n", where.c_str(), count);
+  std::printf("listening on %s; %zu module(s); bootloader for %s%s\n", where.c_str(), count, Ip_Text(boot.Ip()).c_str(),
+              boot.In_Bootloader() ? ", in the bootloader" : "");
   std::fflush(stdout);
   if (!server.Save_State(&error)) std::fprintf(stderr, "belora-modsim: state not saved: %s\n", error.c_str());
 

@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -126,11 +127,21 @@ void TModSimServer::Loop() {
     if (fds.back().revents) return;
     for (size_t i = 0; i < sockets_.size(); ++i)
       if (fds[i].revents & POLLIN) Receive(i);
-    const int64_t now = clock::Monotonic_Ms();
-    while (!queue_.empty() && queue_.front().Due_Ms <= now) {
-      Send(queue_.front());
-      queue_.pop_front();
-    }
+    Send_Due();
+  }
+}
+
+void TModSimServer::Queue(TQueued q) {
+  const auto later = std::upper_bound(queue_.begin(), queue_.end(), q.Due_Ms,
+                                      [](int64_t due, const TQueued& x) { return due < x.Due_Ms; });
+  queue_.insert(later, std::move(q));
+}
+
+void TModSimServer::Send_Due() {
+  const int64_t now = clock::Monotonic_Ms();
+  while (!queue_.empty() && queue_.front().Due_Ms <= now) {
+    Send(queue_.front());
+    queue_.pop_front();
   }
 }
 
@@ -171,6 +182,21 @@ void TModSimServer::Receive(size_t s) {
     if (options_.Trace)
       Trace("<-", Peer(r.From_Ip, r.From_Port) + " to " + Peer(r.To_Ip, sockets_[s].Pair.Remote), r.Data);
 
+    if (front_) {
+      TFrontAnswer front = front_(r);
+      if (front.Taken) {
+        for (const std::string& w : front.Warnings) std::fprintf(stderr, "belora-modsim: %s\n", w.c_str());
+        if (!options_.Quiet)
+          for (const std::string& e : front.Events) std::printf("%s\n", e.c_str());
+        std::fflush(stdout);
+        const int64_t due = clock::Monotonic_Ms() + front.Delay_Ms;
+        for (TBytes& reply : front.Replies)
+          Queue({due, s, std::move(reply), false, r.From_Ip, r.From_Port, if_index, local_ip});
+        ++handled_;
+        Send_Due();
+        continue;
+      }
+    }
     TOutcome out;
     {
       std::lock_guard<std::mutex> g(lock_);
@@ -198,19 +224,14 @@ void TModSimServer::Receive(size_t s) {
         const auto half = ptrdiff_t(q.Data.size() / 2);
         rest.Data.erase(rest.Data.begin(), rest.Data.begin() + half);
         q.Data.resize(size_t(half));
-        queue_.push_back(std::move(q));
-        queue_.push_back(std::move(rest));
+        Queue(std::move(q));
+        Queue(std::move(rest));
       } else {
-        queue_.push_back(std::move(q));
+        Queue(std::move(q));
       }
     }
     ++handled_;
-    if (f.Delay_Ms == 0) {
-      while (!queue_.empty()) {
-        Send(queue_.front());
-        queue_.pop_front();
-      }
-    }
+    Send_Due();
   }
 }
 

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -27,6 +28,14 @@ struct TServerOptions {
   bool Quiet = false;      // no event lines on standard output
 };
 
+// What another responder on the same sockets (the bootloader) makes of a datagram.
+struct TFrontAnswer {
+  bool Taken = false;           // the datagram goes no further
+  std::vector<TBytes> Replies;  // back to the sender, after Delay_Ms
+  std::vector<std::string> Events, Warnings;
+  int Delay_Ms = 0;
+};
+
 class TModSimServer {
  public:
   TModSimServer(TModSim sim, TServerOptions options);
@@ -34,6 +43,8 @@ class TModSimServer {
   TModSimServer(const TModSimServer&) = delete;
   TModSimServer& operator=(const TModSimServer&) = delete;
 
+  // Sees every datagram before the modules do; set before Start.
+  void Set_Front(std::function<TFrontAnswer(const TRequest&)> front) { front_ = std::move(front); }
   // Binds every pair and starts serving; false with the port and the reason in *error.
   bool Start(std::string* error);
   // Stops serving; the modules stay.
@@ -62,6 +73,8 @@ class TModSimServer {
   };
   void Loop();
   void Receive(size_t s);
+  void Queue(TQueued q);
+  void Send_Due();
   void Send(const TQueued& q);
   void Trace(const char* direction, const std::string& peer, const TBytes& data) const;
 
@@ -71,7 +84,8 @@ class TModSimServer {
   std::vector<TSocket> sockets_;
   int wake_[2] = {-1, -1};
   std::thread thread_;
-  std::deque<TQueued> queue_;
+  std::deque<TQueued> queue_;  // by due time
+  std::function<TFrontAnswer(const TRequest&)> front_;
   std::atomic<uint64_t> handled_{0};
   uint64_t answers_ = 0;
   mutable std::mutex save_lock_;

@@ -1,0 +1,85 @@
+#include "firmware/boot_connection.h"
+
+#include <cerrno>
+#include <cstring>
+
+namespace belora::firmware {
+namespace {
+
+std::string Reason(int error) {
+  switch (error) {
+    case EACCES:
+      return "yetki yok (1024'ten küçük portlar yönetici yetkisi ya da CAP_NET_BIND_SERVICE ister)";
+    case EADDRINUSE:
+      return "port başka bir program tarafından kullanılıyor";
+    case EADDRNOTAVAIL:
+      return "bu adres bu bilgisayarın bir ağ bağdaştırıcısına ait değil";
+    case EINVAL:
+      return "geçersiz IP adresi";
+    default:
+      return std::strerror(error);
+  }
+}
+
+}  // namespace
+
+std::string TNetFailure::Text() const {
+  const std::string port = std::to_string(Port);
+  switch (Kind) {
+    case nfNone:
+      return "";
+    case nfBind:
+      return "UDP yerel portu " + port + (Address.empty() ? "" : " (" + Address + ")") + " açılamadı: " + Reason(Error);
+    case nfSend:
+      return Address + ":" + port + " adresine gönderilemedi: " + Reason(Error);
+    case nfReceive:
+      return "UDP portu " + port + " okunamadı: " + Reason(Error);
+  }
+  return "";
+}
+
+bool TBootConnection::Open(const std::string& ABound_IP, uint16_t APort) {
+  FFailure = {};
+  if (FSocket.Bind(ABound_IP, APort)) return true;
+  FFailure = {TNetFailure::nfBind, FSocket.Last_Error(), APort, ABound_IP};
+  return false;
+}
+
+bool TBootConnection::Send(const std::string& Host, uint16_t Port, const TBytes& Data) {
+  if (FSocket.Send_To(Host, Port, Data)) return true;
+  FFailure = {TNetFailure::nfSend, FSocket.Last_Error(), Port, Host};
+  return false;
+}
+
+bool TBootConnection::Broadcast(const std::string& Bound_IP, uint16_t Port, const TBytes& Data) {
+  if (FSocket.Send_Via(Bound_IP, "255.255.255.255", Port, Data)) return true;
+  FFailure = {TNetFailure::nfSend, FSocket.Last_Error(), Port, "255.255.255.255"};
+  return false;
+}
+
+TBootConnection::TReceived TBootConnection::Receive(TBytes& Data, int Wait_Ms) {
+  Data.clear();
+  int e = 0;
+  if (!FSocket.Wait_Readable(Wait_Ms)) {
+    e = FSocket.Last_Error();
+  } else {
+    std::string from;
+    uint16_t port = 0;
+    if (FSocket.Receive(Data, from, port)) return TReceived::rcDatagram;
+    e = FSocket.Last_Error();
+    if (e == EAGAIN || e == EWOULDBLOCK) e = 0;
+  }
+  if (e == 0 || e == EINTR) return TReceived::rcNothing;
+  FFailure = {TNetFailure::nfReceive, e, FSocket.Local_Port(), ""};
+  return TReceived::rcError;
+}
+
+void TBootConnection::Drain() {
+  TBytes junk;
+  std::string from;
+  uint16_t port = 0;
+  while (FSocket.Receive(junk, from, port)) {
+  }
+}
+
+}  // namespace belora::firmware

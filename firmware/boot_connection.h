@@ -1,0 +1,52 @@
+// The bootloader's UDP connection: a socket bound to an adapter and the local port of the
+// pair in force, which says why when it cannot be bound or used.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "platform/udp_socket.h"
+
+namespace belora::firmware {
+
+// The tool binds Local and sends to Remote.
+struct TBootPorts {
+  uint16_t Local = 67;
+  uint16_t Remote = 68;
+  bool operator==(const TBootPorts&) const = default;
+};
+inline constexpr TBootPorts kBootPorts67{67, 68};
+inline constexpr TBootPorts kBootPorts5000{5000, 5001};
+
+struct TNetFailure {
+  enum TKind : uint8_t { nfNone, nfBind, nfSend, nfReceive };
+  TKind Kind = nfNone;
+  int Error = 0;  // errno
+  uint16_t Port = 0;
+  std::string Address;
+  bool Failed() const { return Kind != nfNone; }
+  // For the operator: the port or address and the reason.
+  std::string Text() const;
+};
+
+class TBootConnection {
+ public:
+  // ABound_IP "" binds to every adapter; APort 0 lets the system choose.
+  bool Open(const std::string& ABound_IP, uint16_t APort);
+  void Close() { FSocket.Close(); }
+  bool Send(const std::string& Host, uint16_t Port, const TBytes& Data);
+  // Through the adapter Bound_IP ("" = routing chooses) to 255.255.255.255.
+  bool Broadcast(const std::string& Bound_IP, uint16_t Port, const TBytes& Data);
+  enum class TReceived : uint8_t { rcDatagram, rcNothing, rcError };
+  // Waits up to Wait_Ms for one datagram; on rcError Failure() says why.
+  TReceived Receive(TBytes& Data, int Wait_Ms);
+  // Drops what is already waiting, so a late reply never passes for the next one.
+  void Drain();
+  const TNetFailure& Failure() const { return FFailure; }
+  uint16_t Local_Port() const { return FSocket.Local_Port(); }
+
+ private:
+  TUdpSocket FSocket;
+  TNetFailure FFailure;
+};
+
+}  // namespace belora::firmware
