@@ -4,7 +4,8 @@
 #   2. the core libraries again under AddressSanitizer + UndefinedBehaviorSanitizer, and
 #      the device server's and the relay workers' tests under ThreadSanitizer;
 #   3. a short libFuzzer run over each reader of outside bytes (frames, both schedule file
-#      formats, INI files, module records and the search buffer), BELORA_FUZZ_SECONDS each;
+#      formats, INI files, module records, the search buffer, bootloader replies and firmware
+#      files), BELORA_FUZZ_SECONDS each;
 #   4. the program in a real window under Xvfb (scripts/window_check.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -35,7 +36,7 @@ build-tsan/tests/protocol/belora_protocol_tests --gtest_filter='DeviceServer.*:D
 build-tsan/tests/jobs/belora_jobs_tests
 unset TSAN_OPTIONS
 
-fuzzers="frame schedule_file old_schedule_file ini module_record packed_record receive_buffer"
+fuzzers="frame schedule_file old_schedule_file ini module_record packed_record receive_buffer boot_reply firmware_file"
 echo "== fuzzing ${fuzzers// /, } for ${fuzz_seconds}s each"
 CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBELORA_FUZZ=ON \
   -DBELORA_GUI=OFF -DBELORA_TESTS=OFF -DBELORA_BENCH=OFF >/dev/null
