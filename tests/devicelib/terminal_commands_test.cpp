@@ -624,6 +624,42 @@ TEST_F(Terminal, BulkUserUpdatesAndAnEmptyListIsRefusedUnsent) {
   EXPECT_EQ(peer.Received().size(), got.size());
 }
 
+TEST_F(Terminal, ChunkedWritersStopAtTheFirstRefusedChunk) {
+  TTimeZoneCodes codes;
+  TUsers users;
+  for (int i = 0; i < 400; ++i) {
+    codes.Add();
+    users.Add(uint64_t(i + 1));
+  }
+  const TBytes refused = Reply_Frame(2, {});
+  struct Case {
+    const char* name;
+    Connection_Script script;
+    std::function<bool(TADeviceLib&, uint16_t)> write;
+    size_t frames;
+  } cases[] = {
+      {"access configuration", Script({Id(950), Ok(), Ok(), refused, Ok()}),
+       [&](TADeviceLib& l, uint16_t p) {
+         return l.Write_Access_Groups(kHost, p, 1, &codes, nullptr, nullptr, nullptr);
+       },
+       4},
+      {"users", Script({Id(950, 100), Ok(Hex("05 00 00 00")), Ok(), refused, Ok()}),
+       [&](TADeviceLib& l, uint16_t p) { return l.Write_Users(kHost, p, 1, users, false); }, 4},
+      {"forbidden", Script({refused, Ok()}),
+       [&](TADeviceLib& l, uint16_t p) { return l.Users_Forbidden(kHost, p, 1, users); }, 1},
+      {"credit", Script({Ok(), refused, Ok()}),
+       [&](TADeviceLib& l, uint16_t p) { return l.Write_Credit_To_Users(kHost, p, 1, users); }, 2},
+  };
+  for (const auto& c : cases) {
+    FakePeer peer({c.script});
+    TADeviceLib fresh;
+    EXPECT_FALSE(c.write(fresh, peer.Port())) << c.name;
+    EXPECT_EQ(fresh.ResponseCmd(), 2) << c.name;
+    EXPECT_EQ(fresh.ResponseOrigin(), TSonuc_Kaynagi::Cihaz) << c.name;
+    EXPECT_EQ(peer.Received().size(), c.frames) << c.name;
+  }
+}
+
 TEST_F(Terminal, OldLayoutLogsOfAVersion850Device) {
   TBytes reply =
       Hex("00 00 00 00 00 00 30 39  34 92 7B 2E 81  00"
