@@ -120,6 +120,7 @@ const std::map<int, std::string>& Program_Kodlari() {
       {rcNoReply, "kullanılabilir cevap gelmeden bekleme bitti"},
       {rcPortOpen, "seri port açılamadı"},
       {rcBadReply, "cihazın cevabı eksik veya bu komut için kullanılamaz"},
+      {rcRefused, "komut gönderilmedi: gönderilecek kayıt yok ya da cihazın kayıt boyu kullanılamaz"},
   };
   return texts;
 }
