@@ -608,10 +608,16 @@ void Modul_Komutlari(TKomutlar& k) {
     auto atamalar = std::make_shared<std::vector<std::string>>();
     c->add_option("FIELD=VALUE", *atamalar, "değiştirilecek alanlar")->required()->expected(1, -1);
     const TArama a = Arama_Secenekleri(k, c);
-    std::string liste;
-    for (const TAlan& al : Alanlar())
-      if (al.Yaz) liste += (liste.empty() ? "" : " ") + std::string(al.Ad);
-    k.Not(c, "Alanlar: " + liste +
+    std::string liste = "Alanlar:";
+    size_t satir = liste.size();
+    for (const TAlan& al : Alanlar()) {
+      if (!al.Yaz) continue;
+      const std::string ad = al.Ad;
+      if (satir + ad.size() + 1 > 88) liste += "\n ", satir = 1;
+      liste += " " + ad;
+      satir += ad.size() + 1;
+    }
+    k.Not(c, liste +
                  "\nAçık/kapalı alanlar on|off; dst-begin/dst-end AY/GÜN_KODU/SS:DD; ntp-offset UTC+03:00 gibi.\n"
                  "Yazılan kayıt her zaman TCP sunucusudur (ayar sayfaları gibi).");
     k.Islem(c, [=](TOrtam& o) { return Set(o, a, *mac, *atamalar); });
