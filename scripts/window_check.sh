@@ -156,7 +156,7 @@ written=false
 for _ in $(seq 40); do
   if "$build/tools/belora-cli" week read "$address" "$work/back.prg" >/dev/null 2>&1 &&
     "$build/tools/belora-cli" week show "$work/back.prg" >"$work/back.txt" 2>&1 &&
-    [ "$(grep -cE '^Pazartesi +(08:30 +08:30:10 +1|09:10 +09:11:00 +2|12:00 +12:00:30 +3) *$' "$work/back.txt")" -eq 3 ]; then
+    [ "$(grep -cE '^Pazartesi +(08:30(:00)? +08:30:10 +1|09:10(:00)? +09:11:00 +2|12:00(:00)? +12:00:30 +3) *$' "$work/back.txt")" -eq 3 ]; then
     written=true
     break
   fi
