@@ -11,6 +11,7 @@ void Controllers_Komutlari(TKomutlar& k);  // controllers list|add|remove
 void Terminal_Komutlari(TKomutlar& k);     // device info, logs count|read|erase, users count|list
 void Izleme_Komutlari(TKomutlar& k);       // terminals, monitor
 void Modul_Komutlari(TKomutlar& k);        // modules search|show|set|configure|factory|reset|timesync|setip
+void Firmware_Komutlari(TKomutlar& k);     // firmware pack|list|info|flash|setip|factory
 
 inline constexpr void (*kGruplar[])(TKomutlar&) = {
     Week_Komutlari,
@@ -19,6 +20,7 @@ inline constexpr void (*kGruplar[])(TKomutlar&) = {
     Terminal_Komutlari,
     Izleme_Komutlari,
     Modul_Komutlari,
+    Firmware_Komutlari,
 };
 
 }  // namespace belora::cli
