@@ -126,7 +126,9 @@ TUdpStatus TModuleConversation::Send_Datagram(const std::string& Bound_IP, const
 }
 
 TUdpStatus TModuleConversation::Send(const TBytes& Data) {
-  const std::string to = Is_Unicast_Text(FIPNo) ? FIPNo : kLimitedBroadcast;
+  // Loopback carries no broadcast to a listener bound to its address (the demo modules).
+  const bool loopback = TUlbNetworkAdaptors::IsLocalNetwork(FBoundIP);
+  const std::string to = Is_Unicast_Text(FIPNo) ? FIPNo : loopback ? FBoundIP : kLimitedBroadcast;
   if (UDP_Client.Send_Via(FBoundIP, to, FRemotePort, Data)) return {};
   const int e = UDP_Client.Last_Error();
   if (e == EINVAL) return Status(TUdpResult::urBadTarget, e, FRemotePort, to);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <exception>
 
 #include "platform/net_interfaces.h"
@@ -75,7 +76,15 @@ bool TUlbNetworkAdaptors::GetNetworkInterfaces(TNetworkInterfaceList& ANetworkIn
 }
 
 void TUlbNetworkAdaptors::LoadAdaptors(bool Include_Local_Networks) {
-  GetNetworkInterfaces(FNetworkInterfaceList, Include_Local_Networks);
+  // A demo adapter (the run script's simulated modules on loopback) stands alone in the
+  // list, so a search over every adapter never leaves the machine.
+  const char* demo = std::getenv("BELORA_DEMO_ADAPTER");
+  if (!demo || !*demo) {
+    GetNetworkInterfaces(FNetworkInterfaceList, Include_Local_Networks);
+    return;
+  }
+  GetNetworkInterfaces(FNetworkInterfaceList, true);
+  std::erase_if(FNetworkInterfaceList, [&](const auto& i) { return i->AddrIP != demo; });
 }
 
 void TUlbNetworkAdaptors::ToList(TStringList& AList, const std::string& Default_String) const {

@@ -98,6 +98,17 @@ constexpr char kModules[] =
     "[module]\ngeneration = 601\nmac = 0A:42:4C:00:00:02\nip = 192.168.1.100\nname = Uzak\n"
     "[module]\ngeneration = packed\npassword = gizli1\nmac = 0A:42:4C:00:00:03\nip = 10.91.0.9\nname = Kapi\n";
 
+// The value of key in the nth module of a simulator's state file.
+std::string State_Field(const std::string& file, int n, const std::string& key) {
+  std::ifstream in(file);
+  int module = -1;
+  for (std::string line; std::getline(in, line);) {
+    if (line == "[module]") ++module;
+    if (module == n && line.rfind(key + " = ", 0) == 0) return line.substr(key.size() + 3);
+  }
+  return "";
+}
+
 class TSimulator {
  public:
   TSimulator(const TLink& link, const std::string& dir, std::vector<std::string> options = {})
@@ -114,7 +125,7 @@ class TSimulator {
   std::string Field(int n, const std::string& key, const std::function<bool(const std::string&)>& want = nullptr) {
     std::string v;
     for (int64_t end = clock::Monotonic_Ms() + 5000; clock::Monotonic_Ms() < end; clock::Sleep_Ms(20)) {
-      v = Read(n, key);
+      v = State_Field(State, n, key);
       if (!want || want(v)) break;
     }
     return v;
@@ -123,15 +134,6 @@ class TSimulator {
   const std::string State;
 
  private:
-  std::string Read(int n, const std::string& key) const {
-    std::ifstream in(State);
-    int module = -1;
-    for (std::string line; std::getline(in, line);) {
-      if (line == "[module]") ++module;
-      if (module == n && line.rfind(key + " = ", 0) == 0) return line.substr(key.size() + 3);
-    }
-    return "";
-  }
   std::unique_ptr<test::TChildProcess> FSim;
 };
 
@@ -290,6 +292,40 @@ TEST(ModulesCli, APortThatCannotBeBoundIsNamed) {
   const TRun r = link.Cli({"modules", "search", "--ports", "5000"});
   EXPECT_EQ(r.Code, 1);
   EXPECT_NE(r.Err.find("UDP yerel portu 5000 açılamadı"), std::string::npos) << r.Err;
+}
+
+// The run script's demo: modules on the tool's own loopback, and modules across the veth
+// that a search through the real adapters would find.
+TEST(ModulesCli, DemoAdapterKeepsEveryMessageOnLoopback) {
+  NEED_LINK(link);
+  test::TempDir dir;
+  TSimulator sim(link, dir.Path());
+  ASSERT_TRUE(sim.Ready);
+  const std::string demo_state = dir.File("demo.state");
+  test::TChildProcess demo(link.Ip(), link.Exec(link.Tool, BELORA_MODSIM_PATH,
+                                                {"--listen", "127.0.0.1", "--ports", "5000", "--state", demo_state,
+                                                 "--module", "mac=0A:42:4C:00:00:01,ip=192.168.1.201,name=Demo"}));
+  ASSERT_EQ(demo.First_Line().rfind("listening on 127.0.0.1:5001", 0), 0u);
+  auto cli = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), {"BELORA_DEMO_ADAPTER=127.0.0.1", BELORA_CLI_PATH});
+    return Run_Program(link.Ip(), link.Exec(link.Tool, "/usr/bin/env", args));
+  };
+  const TRun r = cli({"modules", "search"});
+  ASSERT_EQ(r.Code, 0) << r.Err;
+  const auto rows = Lines(r.Out);
+  ASSERT_EQ(rows.size(), 3u) << r.Out;
+  EXPECT_NE(rows[1].find("0A-42-4C-00-00-01"), std::string::npos) << rows[1];
+  EXPECT_EQ(rows[2], "Toplam 1 Cihaz");
+  ASSERT_EQ(cli({"modules", "timesync"}).Code, 0);
+  ASSERT_EQ(cli({"modules", "reset", "--all"}).Code, 0);
+  for (int64_t end = clock::Monotonic_Ms() + 5000;
+       State_Field(demo_state, 0, "resets") != "1" && clock::Monotonic_Ms() < end;)
+    clock::Sleep_Ms(20);
+  EXPECT_EQ(State_Field(demo_state, 0, "resets"), "1");
+  EXPECT_FALSE(State_Field(demo_state, 0, "time_text").empty());
+  // The modules across the link heard none of it (their state file is written on a change).
+  EXPECT_NE(sim.Field(0, "resets"), "1");
+  EXPECT_EQ(sim.Field(0, "time_text"), "");
 }
 
 // Refused before any datagram is sent, so these need no namespace.

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -522,7 +523,12 @@ int Factory(TOrtam& o, const TArama& a, const std::string& mac) {
 }
 
 // --adapter and --ports of the messages sent to every module.
-bool Yayin_Secenekleri(TOrtam& o, const std::string& adapter, const std::string& ports, TPortPair& p, int& rc) {
+// --adapter and --ports of the messages sent to every module. Without --adapter a demo
+// adapter stands in, so the demo never sends through the machine's real adapters.
+bool Yayin_Secenekleri(TOrtam& o, std::string& adapter, const std::string& ports, TPortPair& p, int& rc) {
+  if (adapter == "all") adapter.clear();
+  if (adapter.empty())
+    if (const char* demo = std::getenv("BELORA_DEMO_ADAPTER")) adapter = demo;
   if (!adapter.empty() && !IP_mi(adapter))
     return rc = o.Kullanim_Hatasi("--adapter bir IPv4 adresi olmalı: " + adapter), false;
   p = kPorts5000;
@@ -538,8 +544,9 @@ int Reset(TOrtam& o, const TArama& a, const std::string& mac, bool all) {
   if (all) {
     TPortPair p;
     if (!a.IP->empty() || !a.Password->empty()) return o.Kullanim_Hatasi("--all ile --ip ve --password alınmaz");
-    if (!Yayin_Secenekleri(o, *a.Adapter == "all" ? "" : *a.Adapter, *a.Ports, p, rc)) return rc;
-    if (const TUdpStatus s = c.Reset_All(*a.Adapter == "all" ? "" : *a.Adapter, p); !s.Ok()) return Ag_Hatasi(o, "", s);
+    std::string adapter = *a.Adapter;
+    if (!Yayin_Secenekleri(o, adapter, *a.Ports, p, rc)) return rc;
+    if (const TUdpStatus s = c.Reset_All(adapter, p); !s.Ok()) return Ag_Hatasi(o, "", s);
     return o.Basari("Tüm cihazlara reset gönderildi");
   }
   const TDeviceInfo* d = Modul_Bul(o, a, mac, c, rc);
@@ -548,7 +555,7 @@ int Reset(TOrtam& o, const TArama& a, const std::string& mac, bool all) {
   return o.Basari("Reset gönderildi: " + MAC_Text(d->Device_MAC));
 }
 
-int Timesync(TOrtam& o, const std::string& adapter, const std::string& ports) {
+int Timesync(TOrtam& o, std::string adapter, const std::string& ports) {
   TPortPair p;
   int rc = 0;
   if (!Yayin_Secenekleri(o, adapter, ports, p, rc)) return rc;
@@ -557,7 +564,7 @@ int Timesync(TOrtam& o, const std::string& adapter, const std::string& ports) {
   return o.Basari("Saat eşitlendi");
 }
 
-int Setip(TOrtam& o, const std::string& ip, bool yes, const std::string& adapter, const std::string& ports) {
+int Setip(TOrtam& o, const std::string& ip, bool yes, std::string adapter, const std::string& ports) {
   // As typed in the window: one to four dotted fields, the missing ones becoming 0.
   size_t alan = 0;
   for (size_t p = 0; p <= ip.size();) {
