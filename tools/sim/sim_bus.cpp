@@ -2,8 +2,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,6 +11,7 @@
 
 #include "platform/clock.h"
 #include "platform/tcp_socket.h"
+#include "tools/sim/sim_pty.h"
 
 namespace belora::sim {
 
@@ -212,17 +211,7 @@ bool TSimBusServer::Listen(const std::string& host, uint16_t port) {
 
 bool TSimBusServer::Serve_Pty(std::string& slave_path) {
   int master = -1, slave = -1;
-  char name[256] = {};
-  if (::openpty(&master, &slave, name, nullptr, nullptr) != 0) return false;
-  termios tio{};
-  if (::tcgetattr(slave, &tio) == 0) {
-    ::cfmakeraw(&tio);
-    ::tcsetattr(slave, TCSANOW, &tio);
-  }
-  ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
-  ::fcntl(master, F_SETFD, FD_CLOEXEC);
-  ::fcntl(slave, F_SETFD, FD_CLOEXEC);
-  slave_path = name;
+  if (!Open_Raw_Pty(master, slave, slave_path)) return false;
   stop_ = false;
   std::lock_guard<std::mutex> g(threads_lock_);
   // The slave stays open here, so the master sees no hang-up between clients.

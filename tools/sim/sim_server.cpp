@@ -2,8 +2,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,6 +10,7 @@
 
 #include "platform/clock.h"
 #include "support/ibytes.h"
+#include "tools/sim/sim_pty.h"
 
 namespace belora::sim {
 
@@ -95,17 +94,7 @@ bool TSimServer::Listen(const std::string& host, uint16_t port) {
 
 bool TSimServer::Serve_Pty(std::string& slave_path) {
   int master = -1, slave = -1;
-  char name[256] = {};
-  if (::openpty(&master, &slave, name, nullptr, nullptr) != 0) return false;
-  termios tio{};
-  if (::tcgetattr(slave, &tio) == 0) {
-    ::cfmakeraw(&tio);
-    ::tcsetattr(slave, TCSANOW, &tio);
-  }
-  ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
-  ::fcntl(master, F_SETFD, FD_CLOEXEC);
-  ::fcntl(slave, F_SETFD, FD_CLOEXEC);
-  slave_path = name;
+  if (!Open_Raw_Pty(master, slave, slave_path)) return false;
   stop_ = false;
   {
     std::lock_guard<std::mutex> g(workers_lock_);
