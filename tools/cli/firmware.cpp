@@ -174,9 +174,10 @@ int Flash(TOrtam& o, const std::string& ip, const std::string& dosya, const std:
     if (!Sayi(mam, 7, v) || v < 1) return o.Kullanim_Hatasi("--mam 1..7 olmalı: " + mam);
     opt.MAM_Value = int(v);
   }
-  // The job would refuse it too, but only after its own message; a file error is a usage error.
+  // A file that cannot be read or holds no images is the operator's to mend, not the module's:
+  // refused before anything is sent.
   const TFirmwareFile f = Load_Firmware(dosya);
-  if (f.File_Error()) return o.Dosya_Hatasi(dosya, f.Detail);
+  if (!f.Ok()) return o.Dosya_Hatasi(dosya, f.Detail.empty() ? "güncelleme dosyası değil" : f.Detail);
 
   job.On_Device_Info = [&](const TBootDeviceInfo& i) { Bilgi_Yaz(o.out, i); };
   std::string zaman;
