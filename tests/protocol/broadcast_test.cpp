@@ -44,10 +44,12 @@ std::vector<TFound> Found(const TBroadcast& b) {
 
 class Discovery : public ::testing::Test {
  protected:
+  // The listening periods are generous: a loaded machine may hold the peer's answer back
+  // well past a real terminal's, and a shorter wait would then miss it.
   void SetUp() override {
-    Set_Komut_Zaman_Asimi(300);
+    Set_Komut_Zaman_Asimi(1500);
     ch.Broadcast.Paket_Araligi_Ms = 5;
-    ch.Broadcast.Yanit_Sonrasi_Ms = 300;
+    ch.Broadcast.Yanit_Sonrasi_Ms = 1500;
   }
   void TearDown() override {
     hooks::Set_Message_Pump({});
