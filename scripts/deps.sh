@@ -6,7 +6,7 @@ set -euo pipefail
 
 run_packages=(
   g++ cmake ninja-build pkg-config
-  qt6-base-dev libgl-dev qt6-translations-l10n libcli11-dev
+  qt6-base-dev libgl-dev qt6-translations-l10n libcli11-dev libcap2-bin
 )
 packages=(
   "${run_packages[@]}"

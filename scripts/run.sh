@@ -14,6 +14,18 @@ cmake -S . -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBELORA_GUI=ON -DBELOR
   -DBELORA_BENCH=OFF >/dev/null
 cmake --build "$out" -j "${BELORA_JOBS:-2}" --target belora belora-sim belora-modsim belora-cli
 
+# Module searches on ports 67/68 and ping need two privileges; the program and the CLI get
+# just those where that needs no password (as root, or through sudo -n). Elsewhere they
+# report the port they could not use.
+if command -v setcap >/dev/null 2>&1; then
+  caps=(cap_net_bind_service,cap_net_raw+ep "$out/app/belora" "$out/tools/belora-cli")
+  if [ "$(id -u)" -eq 0 ]; then
+    setcap "${caps[@]}" 2>/dev/null || true
+  elif sudo -n true 2>/dev/null; then
+    sudo -n setcap "${caps[@]}" 2>/dev/null || true
+  fi
+fi
+
 # The program keeps its lists beside itself unless BELORA_CONFIG_DIR names another folder.
 config=${BELORA_CONFIG_DIR:-$out/app}
 config=${config%/}
