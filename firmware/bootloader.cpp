@@ -90,13 +90,15 @@ uint8_t TBootloder::SendData(uint8_t ACommand, TBytes Data, int64_t& Dest_Addres
     if (frame.empty()) return ssNoFrame;
     bool answered = false;
     for (int attempt = 0; attempt < Max_Write_Trying_Count && !answered; ++attempt) {
-      FConnection.Drain();
+      if (FStale_Possible || attempt > 0) FConnection.Drain();
+      FStale_Possible = true;
       TBytes reply;
       if (FConnection.Send(FHost, FRemotePort, frame) && Wait_Reply(reply, Response_Wait_Duration) &&
           FromPack(IAPData, reply)) {
         if (IAPData.Command != ACommand) return ssOtherCommand;
         FLast_Reply = reply;
         FLate_Copies = attempt;
+        FStale_Possible = attempt > 0;
         answered = true;
       } else if (Stopped()) {
         return ssCancelled;

@@ -91,6 +91,9 @@ class TBootloder {
   // The last reply taken, and how many answers to its resends may still come late.
   TBytes FLast_Reply;
   int FLate_Copies = 0;
+  // Stray datagrams can only be waiting at the start and after an exchange that needed a
+  // resend; a clean run of blocks skips the extra receive before each send.
+  bool FStale_Possible = true;
 };
 
 }  // namespace belora::firmware
