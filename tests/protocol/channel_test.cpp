@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -241,14 +242,17 @@ TEST_F(Channel, AReplyTrickledJustInsideTheIdleTimeoutEndsWithinTheTotalBound) {
 TEST_F(Channel, AStopFromAnotherThreadEndsAHeadlessWait) {
   ASSERT_FALSE(hooks::Has_Message_Pump());
   FakePeer peer({test::Connection_Script{test::Silent()}});
+  std::atomic<bool> returned{false};
+  // Stops once the wait is under way; a send that never gets that far must not hang the test.
   std::thread stopper([&] {
-    while (!ch.Dongu_Icinde) clock::Sleep_Ms(1);
+    while (!ch.Dongu_Icinde && !returned) clock::Sleep_Ms(1);
     clock::Sleep_Ms(50);
     ch.Dur = true;
   });
   const auto t0 = std::chrono::steady_clock::now();
   EXPECT_FALSE(Send(peer.Port(), 60000));
   const auto waited = std::chrono::steady_clock::now() - t0;
+  returned = true;
   stopper.join();
   EXPECT_EQ(ch.Yanit_Komutu(), 8);
   EXPECT_LT(waited, std::chrono::seconds(30)) << "the blocked wait was woken, not left to its time-out";
