@@ -39,6 +39,7 @@ function(belora_test name)
   target_link_libraries(${name} PRIVATE belora_options ${ARG_DEPS} GTest::gtest GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   include(GoogleTest)
+  # A hung test fails after five minutes instead of holding CI for ctest's 25.
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "BELORA_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data")
+    PROPERTIES ENVIRONMENT "BELORA_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data" TIMEOUT 300)
 endfunction()
