@@ -10,7 +10,7 @@ run_packages=(
 )
 packages=(
   "${run_packages[@]}"
-  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev
   clang libclang-rt-14-dev
   xvfb xauth fonts-dejavu-core
 )
