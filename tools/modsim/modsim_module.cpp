@@ -391,12 +391,12 @@ bool Parse_Description(std::string_view text, std::vector<TModule>& out, std::st
   return true;
 }
 
-bool Parse_Module_Option(std::string_view spec, TModule& out, std::string* error) {
+bool Parse_Module_Option(std::string_view settings, TModule& out, std::string* error) {
   TPending p;
-  while (!spec.empty()) {
-    const size_t comma = spec.find(',');
-    const std::string_view part = spec.substr(0, comma);
-    spec.remove_prefix(comma == std::string_view::npos ? spec.size() : comma + 1);
+  while (!settings.empty()) {
+    const size_t comma = settings.find(',');
+    const std::string_view part = settings.substr(0, comma);
+    settings.remove_prefix(comma == std::string_view::npos ? settings.size() : comma + 1);
     if (Trim(part).empty()) continue;
     const size_t eq = part.find('=');
     if (eq == std::string_view::npos) {

@@ -138,7 +138,7 @@ bool Parse_Description(std::string_view text, std::vector<TModule>& out, std::st
 // and the state keys; Parse_Description reads it back to the same modules.
 std::string Format_Description(const std::vector<TModule>& modules);
 // One "key=value[,key=value...]" option value as one module.
-bool Parse_Module_Option(std::string_view spec, TModule& out, std::string* error);
+bool Parse_Module_Option(std::string_view settings, TModule& out, std::string* error);
 std::string Description_Help();
 
 std::string Mac_Text(const TMac& m);
