@@ -3,29 +3,19 @@
 // and reads the records as a caller would. Prints events per second and this process's
 // CPU share (server threads and reader together) as a share of one core.
 //   device_server_bench [DEVICES=200] [RATE_PER_DEVICE=100] [SECONDS=5]
-#include <sys/resource.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <set>
 #include <string>
 
+#include "bench/process_cpu.h"
 #include "platform/clock.h"
 #include "protocol/channel.h"
 #include "support/ibytes.h"
 #include "tests/child_process.h"
 
 using namespace belora;
-
-namespace {
-
-double Cpu_Seconds() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   const int devices = argc > 1 ? std::atoi(argv[1]) : 200;
@@ -44,7 +34,7 @@ int main(int argc, char** argv) {
   std::set<std::pair<uint32_t, uint32_t>> seen;
   uint64_t records = 0;
   const int64_t start = clock::Monotonic_Ms();
-  const double cpu_start = Cpu_Seconds();
+  const double cpu_start = belora::bench::Process_Cpu_Seconds();
   int64_t first = -1, last = start;
   const int64_t limit = start + int64_t(seconds) * 1000 * 4 + 20000;
   while (records < expected && clock::Monotonic_Ms() < limit) {
@@ -62,7 +52,7 @@ int main(int argc, char** argv) {
     clock::Sleep_Ms(10);
   }
   const double wall = double(last - start) / 1000.0;
-  const double cpu = Cpu_Seconds() - cpu_start;
+  const double cpu = belora::bench::Process_Cpu_Seconds() - cpu_start;
   std::printf("devices %d, %d events/s each for %d s: %llu records, %zu distinct of %llu sent, %llu dropped\n", devices,
               rate, seconds, static_cast<unsigned long long>(records), seen.size(),
               static_cast<unsigned long long>(expected),

@@ -6,7 +6,6 @@
 // one (loopback only) before anything is sent.
 //   module_search_bench [MODULES=100] [RUNS=20]
 #include <sched.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,20 +14,11 @@
 #include <vector>
 
 #include "netconfig/conversation.h"
+#include "bench/process_cpu.h"
 #include "platform/clock.h"
 #include "tests/child_process.h"
 
 using namespace belora;
-
-namespace {
-
-double Cpu_Seconds() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   const int modules = argc > 1 ? std::atoi(argv[1]) : 100;
@@ -50,11 +40,11 @@ int main(int argc, char** argv) {
   int complete = 0;
   for (int r = 1; r <= runs; ++r) {
     netconfig::TModuleConversation c;
-    const double cpu0 = Cpu_Seconds();
+    const double cpu0 = belora::bench::Process_Cpu_Seconds();
     const int64_t t0 = clock::Monotonic_Ms();
     const netconfig::TUdpStatus s = c.Search_Pass("127.0.0.1", "", ports, false);
     const int64_t ms = clock::Monotonic_Ms() - t0;
-    const double share = (Cpu_Seconds() - cpu0) / (double(ms) / 1000.0) * 100.0;
+    const double share = (belora::bench::Process_Cpu_Seconds() - cpu0) / (double(ms) / 1000.0) * 100.0;
     pass_ms.push_back(double(ms));
     cpu.push_back(share);
     complete += c.Devices().Count() == modules;

@@ -1,0 +1,13 @@
+// CPU time the whole benchmark process has used, for the CPU shares benchmarks print.
+#pragma once
+#include <sys/resource.h>
+
+namespace belora::bench {
+
+inline double Process_Cpu_Seconds() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+}  // namespace belora::bench
