@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <memory>
 
 #include "platform/clock.h"
 #include "platform/tcp_listener.h"
@@ -37,20 +38,28 @@ TEST(DiscoveryCli, TerminalsFindsEveryTerminalInTwoPasses) {
 }
 
 TEST(DiscoveryCli, MonitorPrintsEveryPushedEventUntilInterrupted) {
-  uint16_t port;
-  {
-    TTcpListener probe;
-    ASSERT_TRUE(probe.Listen("127.0.0.1", 0));
-    port = probe.Port();
-  }
-  test::TChildProcess monitor(BELORA_CLI_PATH, {"monitor", "--listen", std::to_string(port)});
-  // Listening once a connection is taken.
+  // The port probed free may be taken by another test before the monitor binds it; then
+  // the monitor ends and another port is tried.
+  uint16_t port = 0;
+  std::unique_ptr<test::TChildProcess> started;
   bool up = false;
-  for (int64_t limit = clock::Monotonic_Ms() + 10000; !up && clock::Monotonic_Ms() < limit; clock::Sleep_Ms(20)) {
-    TTcpSocket s;
-    up = s.Connect("127.0.0.1", port, 200);
+  for (int attempt = 0; attempt < 5 && !up; ++attempt) {
+    {
+      TTcpListener probe;
+      ASSERT_TRUE(probe.Listen("127.0.0.1", 0));
+      port = probe.Port();
+    }
+    started = std::make_unique<test::TChildProcess>(BELORA_CLI_PATH,
+                                                    std::vector<std::string>{"monitor", "--listen", std::to_string(port)});
+    // Listening once a connection is taken.
+    for (int64_t limit = clock::Monotonic_Ms() + 30000; !up && clock::Monotonic_Ms() < limit; clock::Sleep_Ms(20)) {
+      TTcpSocket s;
+      up = s.Connect("127.0.0.1", port, 200);
+      if (!up && started->Exit_Code(0) != -1) break;
+    }
   }
   ASSERT_TRUE(up);
+  test::TChildProcess& monitor = *started;
   test::TChildProcess sim(BELORA_SIM_PATH, {"--monitor", "127.0.0.1:" + std::to_string(port), "--devices", "2",
                                             "--count", "5", "--rate", "200"});
   std::string lines;
