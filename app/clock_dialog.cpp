@@ -11,7 +11,7 @@
 
 #include "app/busy_frame.h"
 #include "app/core/device_steps.h"
-#include "app/messages.h"
+#include "app/common/messages.h"
 #include "platform/hooks.h"
 #include "support/izaman.h"
 #include "widgets/date_time_box.h"

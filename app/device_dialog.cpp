@@ -9,7 +9,7 @@
 
 #include "app/busy_frame.h"
 #include "app/core/device_steps.h"
-#include "app/messages.h"
+#include "app/common/messages.h"
 #include "platform/hooks.h"
 #include "support/istr.h"
 #include "support/izaman.h"

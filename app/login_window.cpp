@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QScreen>
 
-#include "app/messages.h"
+#include "app/common/messages.h"
 #include "app/password_window.h"
 #include "widgets/pictures.h"
 

@@ -23,7 +23,7 @@
 #include "app/core/controller_file.h"
 #include "app/core/program_folders.h"
 #include "app/device_dialog.h"
-#include "app/messages.h"
+#include "app/common/messages.h"
 #include "app/password_window.h"
 #include "app/startup.h"
 #include "app/timeout_window.h"

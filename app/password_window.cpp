@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/messages.h"
+#include "app/common/messages.h"
 
 namespace belora::app {
 namespace {

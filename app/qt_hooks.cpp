@@ -2,7 +2,7 @@
 
 #include <QThread>
 
-#include "app/messages.h"
+#include "app/common/messages.h"
 
 namespace belora::app {
 namespace {

@@ -6,7 +6,7 @@
 #include <QTranslator>
 
 #include "app/login_window.h"
-#include "app/messages.h"
+#include "app/common/messages.h"
 #include "app/qt_hooks.h"
 
 namespace belora::app {

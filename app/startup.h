@@ -6,7 +6,7 @@
 
 #include "app/core/main_class.h"
 #include "app/core/sifre.h"
-#include "app/device_password_window.h"
+#include "app/common/device_password_window.h"
 #include "app/timeout_window.h"
 
 namespace belora::app {

@@ -6,7 +6,7 @@
 
 #include "app/clock_dialog.h"
 #include "app/device_dialog.h"
-#include "app/messages.h"
+#include "app/common/messages.h"
 #include "devicelib/device_lib.h"
 #include "support/izaman.h"
 #include "tests/app/app_test.h"

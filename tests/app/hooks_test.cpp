@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "app/messages.h"
+#include "app/common/messages.h"
 #include "app/qt_hooks.h"
 #include "platform/hooks.h"
 #include "tests/app/app_test.h"

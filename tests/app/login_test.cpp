@@ -4,7 +4,7 @@
 #include <QtTest>
 
 #include "app/login_window.h"
-#include "app/messages.h"
+#include "app/common/messages.h"
 #include "app/startup.h"
 #include "tests/app/app_test.h"
 

@@ -14,7 +14,7 @@
 #include "app/device_dialog.h"
 #include "app/login_window.h"
 #include "app/main_window.h"
-#include "app/messages.h"
+#include "app/common/messages.h"
 #include "app/startup.h"
 #include "platform/files.h"
 #include "schedule/schedule_file.h"

@@ -4,8 +4,8 @@
 #include <QtTest>
 #include <fstream>
 
-#include "app/device_password_window.h"
-#include "app/messages.h"
+#include "app/common/device_password_window.h"
+#include "app/common/messages.h"
 #include "app/password_window.h"
 #include "app/timeout_window.h"
 #include "devicelib/device_lib.h"

@@ -1,4 +1,4 @@
-#include "app/messages.h"
+#include "app/common/messages.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -35,6 +35,10 @@ bool Goster(QWidget* Sahip, const TMesaj& m) {
       box.setIcon(QMessageBox::NoIcon);
       box.setStandardButtons(QMessageBox::Ok);
       break;
+    case TMesajTuru::Hata:
+      box.setIcon(QMessageBox::Critical);
+      box.setStandardButtons(QMessageBox::Ok);
+      break;
     case TMesajTuru::Soru:
       box.setIcon(QMessageBox::Warning);
       box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
@@ -58,6 +62,11 @@ void Bildiri(const QString& Metin) {
 
 bool Soru(QWidget* Sahip, const QString& Metin) {
   return Goster(Sahip, {TMesajTuru::Soru, QStringLiteral("Uyarı"), Metin});
+}
+
+void Mesaj_Goster(QWidget* Sahip, const QString& Metin, int Tur) {
+  const TMesajTuru t = Tur == 16 ? TMesajTuru::Hata : Tur == 48 ? TMesajTuru::Uyari : TMesajTuru::Bildiri;
+  Goster(Sahip, {t, Uygulama_Basligi(), Metin});
 }
 
 void Set_Mesaj_Gosterici(TMesajGosterici Gosterici) {

@@ -19,7 +19,11 @@ void Bildiri(const QString& Metin);
 // Warning question with Yes and No; true on Yes.
 bool Soru(QWidget* Sahip, const QString& Metin);
 
-enum class TMesajTuru { Uyari, Bildiri, Soru };
+// The module tool's message box by its kind number: 0 plain, 16 error icon, 48 warning
+// icon; the application title as caption, OK only; preceded by a beep.
+void Mesaj_Goster(QWidget* Sahip, const QString& Metin, int Tur);
+
+enum class TMesajTuru { Uyari, Bildiri, Soru, Hata };
 struct TMesaj {
   TMesajTuru Tur;
   QString Baslik;

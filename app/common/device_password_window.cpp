@@ -1,4 +1,4 @@
-#include "app/device_password_window.h"
+#include "app/common/device_password_window.h"
 
 #include <QDialogButtonBox>
 #include <QKeyEvent>

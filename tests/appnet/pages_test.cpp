@@ -1,0 +1,1 @@
+#include "tests/appnet/appnet_test.h"
