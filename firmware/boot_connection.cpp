@@ -21,6 +21,11 @@ std::string Reason(int error) {
   }
 }
 
+// Loopback carries no broadcast to a listener bound to its address (the demo modules), and a
+// socket bound to it reaches nothing beyond it: through loopback everything goes to the
+// bound address itself.
+bool Loopback(const std::string& IP) { return IP.rfind("127.", 0) == 0; }
+
 }  // namespace
 
 std::string TNetFailure::Text() const {
@@ -40,20 +45,23 @@ std::string TNetFailure::Text() const {
 
 bool TBootConnection::Open(const std::string& ABound_IP, uint16_t APort) {
   FFailure = {};
+  FBound_IP = ABound_IP;
   if (FSocket.Bind(ABound_IP, APort)) return true;
   FFailure = {TNetFailure::nfBind, FSocket.Last_Error(), APort, ABound_IP};
   return false;
 }
 
 bool TBootConnection::Send(const std::string& Host, uint16_t Port, const TBytes& Data) {
-  if (FSocket.Send_To(Host, Port, Data)) return true;
-  FFailure = {TNetFailure::nfSend, FSocket.Last_Error(), Port, Host};
+  const std::string& to = Loopback(FBound_IP) && !Loopback(Host) ? FBound_IP : Host;
+  if (FSocket.Send_To(to, Port, Data)) return true;
+  FFailure = {TNetFailure::nfSend, FSocket.Last_Error(), Port, to};
   return false;
 }
 
 bool TBootConnection::Broadcast(const std::string& Bound_IP, uint16_t Port, const TBytes& Data) {
-  if (FSocket.Send_Via(Bound_IP, "255.255.255.255", Port, Data)) return true;
-  FFailure = {TNetFailure::nfSend, FSocket.Last_Error(), Port, "255.255.255.255"};
+  const std::string to = Loopback(Bound_IP) ? Bound_IP : "255.255.255.255";
+  if (FSocket.Send_Via(Bound_IP, to, Port, Data)) return true;
+  FFailure = {TNetFailure::nfSend, FSocket.Last_Error(), Port, to};
   return false;
 }
 

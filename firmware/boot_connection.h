@@ -34,7 +34,8 @@ class TBootConnection {
   bool Open(const std::string& ABound_IP, uint16_t APort);
   void Close() { FSocket.Close(); }
   bool Send(const std::string& Host, uint16_t Port, const TBytes& Data);
-  // Through the adapter Bound_IP ("" = routing chooses) to 255.255.255.255.
+  // Through the adapter Bound_IP ("" = routing chooses) to 255.255.255.255; through a
+  // loopback adapter to that address. Send through a loopback-bound socket goes there too.
   bool Broadcast(const std::string& Bound_IP, uint16_t Port, const TBytes& Data);
   enum class TReceived : uint8_t { rcDatagram, rcNothing, rcError };
   // Waits up to Wait_Ms for one datagram; on rcError Failure() says why.
@@ -47,6 +48,7 @@ class TBootConnection {
  private:
   TUdpSocket FSocket;
   TNetFailure FFailure;
+  std::string FBound_IP;
 };
 
 }  // namespace belora::firmware

@@ -83,8 +83,11 @@ void TUlbNetworkAdaptors::LoadAdaptors(bool Include_Local_Networks) {
     GetNetworkInterfaces(FNetworkInterfaceList, Include_Local_Networks);
     return;
   }
+  // Several demo adapters may be named, separated by commas.
+  const std::string names = std::string(",") + demo + ",";
   GetNetworkInterfaces(FNetworkInterfaceList, true);
-  std::erase_if(FNetworkInterfaceList, [&](const auto& i) { return i->AddrIP != demo; });
+  std::erase_if(FNetworkInterfaceList,
+                [&](const auto& i) { return names.find("," + i->AddrIP + ",") == std::string::npos; });
 }
 
 void TUlbNetworkAdaptors::ToList(TStringList& AList, const std::string& Default_String) const {

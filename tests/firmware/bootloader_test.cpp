@@ -4,7 +4,9 @@
 
 #include <atomic>
 
+#include "firmware/boot_connection.h"
 #include "firmware/bootloader.h"
+#include "platform/udp_socket.h"
 #include "tests/firmware/boot_test_util.h"
 
 namespace belora::firmware {
@@ -189,6 +191,33 @@ TEST(Bootloader, StopEndsTheWaitAndTheRun) {
   EXPECT_FALSE(run.Boot->GetDeviceInfo(nullptr, info));
   EXPECT_EQ(run.Boot->Result().ErrCode, kErrRefused);
   EXPECT_EQ(run.Boot->Result().Message, TFwText::ftCancelled);
+}
+
+}  // namespace
+}  // namespace belora::firmware
+
+namespace belora::firmware {
+namespace {
+
+// Through a loopback adapter the bootloader traffic stays at the adapter's own address:
+// a module's LAN address or the limited broadcast would otherwise leave the machine.
+TEST(BootConnection, ThroughLoopbackEverythingGoesToTheBoundAddress) {
+  TUdpSocket module;
+  ASSERT_TRUE(module.Bind("127.0.0.1", 0));
+  const uint16_t port = module.Local_Port();
+  TBootConnection c;
+  ASSERT_TRUE(c.Open("127.0.0.1", 0));
+  ASSERT_TRUE(c.Send("192.168.1.201", port, {1, 2}));
+  ASSERT_TRUE(c.Broadcast("127.0.0.1", port, {3}));
+  for (const TBytes& want : {TBytes{1, 2}, TBytes{3}}) {
+    ASSERT_TRUE(module.Wait_Readable(2000));
+    TBytes got;
+    std::string from;
+    uint16_t from_port = 0;
+    ASSERT_TRUE(module.Receive(got, from, from_port));
+    EXPECT_EQ(got, want);
+    EXPECT_EQ(from_port, c.Local_Port());
+  }
 }
 
 }  // namespace
