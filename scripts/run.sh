@@ -2,8 +2,9 @@
 # Installs what is missing, builds the program and starts it. Unless BELORA_NO_SIM=1 or
 # something already listens on 127.0.0.1:5000, a simulated controller runs there while the
 # program runs, and a new controller list starts with it. Two simulated network modules
-# answer on 127.0.0.1 (UDP 5000/5001), and the program's adapter list then holds only
-# loopback (BELORA_DEMO_ADAPTER), so its module searches never leave the machine.
+# (one with a bootloader) answer on 127.0.0.1 (UDP 5000/5001), and the program's adapter
+# list then holds only loopback (BELORA_DEMO_ADAPTER), so its module searches and firmware
+# updates never leave the machine.
 # Only the program, the simulators and the CLI are built, in build-run/ (no tests, no
 # benchmarks), so the first start is quick.
 set -euo pipefail
@@ -63,7 +64,10 @@ if [ "${BELORA_NO_SIM:-0}" != 1 ]; then
   fi
   # The demo modules listen on loopback only and answer by unicast: a search through the
   # demo adapter is sent to 127.0.0.1, and nothing from the LAN reaches them.
+  # The first module also has a bootloader: "Cihaz Ayarları" → "Firmware" updates it with
+  # examples/demo-firmware.bin, and the image it receives is kept in $out/app/demo-firmware.img.
   "$out"/tools/belora-modsim --listen 127.0.0.1 --ports 5000 --state "$out"/app/modsim.state \
+    --boot-save "$out"/app/demo-firmware.img \
     --module "generation=901,model=14,mac=0A:42:4C:00:00:01,ip=192.168.1.201,name=Demo Zil" \
     --module "generation=601,model=14,mac=02:4C:56:00:00:02,ip=192.168.1.202,name=Demo Yeni" \
     >"$out"/app/modsim.log 2>&1 &
