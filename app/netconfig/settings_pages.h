@@ -11,6 +11,11 @@
 namespace belora::app {
 
 class TPingPage;
+class TNetworkPage;
+class TSerialPage;
+class TTcpPage;
+class TAnalogPage;
+class TNtpPage;
 
 class TSettingsPages : public QTabWidget {
   Q_OBJECT
@@ -38,6 +43,11 @@ class TSettingsPages : public QTabWidget {
   // The "Firmware" page; the window puts the firmware panel into it.
   QWidget* Firmware_Page() const { return FFirmware_Page; }
   TPingPage* Ping_Page() const { return FPing_Page; }
+  TNetworkPage* Network_Page() const { return FNetwork_Page; }
+  TSerialPage* Serial_Page() const { return FSerial_Page; }
+  TTcpPage* Tcp_Page() const { return FTcp_Page; }
+  TAnalogPage* Analog_Page() const { return FAnalog_Page; }
+  TNtpPage* Ntp_Page() const { return FNtp_Page; }
 
  signals:
   // An edit was stored into the record (its address may have changed).
@@ -46,10 +56,25 @@ class TSettingsPages : public QTabWidget {
   void Ping_Finished();
 
  private:
+  void Clear_Settings_Form();
+  // Every page into the record; nothing without one.
+  void Store();
+  void Changed();
+  // Which fields the record's protocol and working mode use.
+  void Protocol_Enabling();
+  void Edit_Script_Name();
+
   netconfig::TDeviceInfo* FDevice = nullptr;
   QWidget* FFirmware_Page = nullptr;
   TPingPage* FPing_Page = nullptr;
+  TNetworkPage* FNetwork_Page = nullptr;
+  TSerialPage* FSerial_Page = nullptr;
+  TTcpPage* FTcp_Page = nullptr;
+  TAnalogPage* FAnalog_Page = nullptr;
+  TNtpPage* FNtp_Page = nullptr;
   bool FService_Mode = false;
+  // Set while the pages are filled or stored: their change handlers do nothing then.
+  bool FFilling = false;
 };
 
 }  // namespace belora::app
