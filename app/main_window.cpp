@@ -1,5 +1,7 @@
 #include "app/main_window.h"
 
+#include "app/netconfig/network_window.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
@@ -113,13 +115,7 @@ void TFormMain::Arayuzu_Kur() {
   arac->addWidget(bosluk);
   QAction* cikis = arac->addAction(QIcon(resimler[widgets::rsCikis]), "Çıkış");
   connect(Act_Cihaz_Ekle, &QAction::triggered, this, [this] { Cihaz_Ekle(); });
-  connect(Act_Cihaz_Ayarlari, &QAction::triggered, this, [this] {
-    // The network tool comes later; until then an empty window stands in for it.
-    QDialog d(this);
-    d.setWindowTitle("Cihaz Ayarları");
-    d.resize(640, 420);
-    Goster(d);
-  });
+  connect(Act_Cihaz_Ayarlari, &QAction::triggered, this, [this] { Cihaz_Ayarlari(); });
   connect(cikis, &QAction::triggered, this, &QWidget::close);
 
   Istemci_Alani = new QWidget(this);
@@ -557,6 +553,41 @@ void TFormMain::Cihaz_Ekle() {
     Secim_Eylemi();
   }
   Baglantiyi_Kapat();
+}
+
+void TFormMain::Cihaz_Ayarlari() {
+  if (FAktarimda) return;
+  // Made once and kept, so its list and modes live on between showings.
+  if (!Ag_Penceresi) Ag_Penceresi = std::make_unique<TFormNetworkMain>(this);
+  TFormNetworkMain& ag = *Ag_Penceresi;
+  if (Goster(ag) == QDialog::Accepted) {
+    if (ag.Board_List->topLevelItemCount() == 0) {
+      Bildiri("Öncelikle ara butonuna basarak cihazları bulun.\rDaha sonra seçim yapın.");
+    } else {
+      const std::string adres = S(ag.Shown_IP());
+      auto& liste = Devices.DeviceList();
+      int bulunan = -1;
+      for (int i = 0; i < liste.Count() && bulunan < 0; ++i) {
+        std::string kaynak = liste.Get_Item(i)->Socket.Source;
+        std::erase_if(kaynak, [](char c) { return static_cast<unsigned char>(c) <= 32; });
+        if (kaynak == adres) bulunan = i;
+      }
+      if (bulunan >= 0) {
+        MainMenu_Device_List->Set_Selected(bulunan);
+        Secim_Eylemi();
+      } else if (Liste_Degisebilir()) {
+        TDevicesLib::TDeviceInfo* c = liste.Add();
+        c->Socket.Source = adres;
+        c->Socket.Port = ag.Shown_Port();
+        c->Device_Name = adres;
+        Dosyaya_Kaydet();
+        Cihazlari_Listeye_Yaz();
+        MainMenu_Device_List->Set_Selected(MainMenu_Device_List->Count() - 1);
+        Secim_Eylemi();
+      }
+    }
+  }
+  iZaman::Wait(100);
 }
 
 void TFormMain::Cihaz_Duzelt() {

@@ -27,6 +27,7 @@ namespace belora::app {
 
 struct TProgram;
 
+class TFormNetworkMain;
 class TFormMain : public QMainWindow {
   Q_OBJECT
  public:
@@ -93,6 +94,8 @@ class TFormMain : public QMainWindow {
 
   // Actions of the buttons and menus (public so tests press them as the operator would).
   void Cihaz_Ekle();
+  // "Cihaz Ayarları": the module window; a module picked there joins the controller list.
+  void Cihaz_Ayarlari();
   void Cihaz_Duzelt();
   void Cihaz_Sil();
   void Cihaza_Yaz();
@@ -132,6 +135,7 @@ class TFormMain : public QMainWindow {
   void Aktarim(int W, F&& Is);
 
   TProgram* FProgram;
+  std::unique_ptr<TFormNetworkMain> Ag_Penceresi;
   bool FIlk_Gosterim = true;
 };
 

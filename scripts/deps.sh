@@ -12,7 +12,7 @@ packages=(
   "${run_packages[@]}"
   libgtest-dev libgmock-dev
   clang libclang-rt-14-dev
-  xvfb xauth fonts-dejavu-core
+  xvfb xauth fonts-dejavu-core iproute2
 )
 if [ "${1:-}" = --run ]; then
   packages=("${run_packages[@]}")

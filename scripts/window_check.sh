@@ -3,8 +3,10 @@
 # controller: logs in with keystrokes as on a first start, types bells into the grid and
 # saves a screenshot of the main window. On the way it adds a controller with its address
 # typed in one go, types an end time as HH:MM, and photographs the delete question and the
-# open dialog (both must speak Turkish). Fails when a window never shows or a step's result
-# is missing.
+# open dialog (both must speak Turkish). Then it opens "Cihaz Ayarları", lets its search
+# find the demo modules, photographs the module list and each visible page, and takes a
+# module into the controller list. Fails when a window never shows or a step's result is
+# missing.
 #   BELORA_BUILD_DIR   build folder holding app/belora and tools/ (default: build)
 #   BELORA_SCREENSHOT  where the main window's screenshot goes (default: docs/screenshots/main-xvfb.png)
 #   BELORA_SHOT_DIR    where the dialogs' screenshots go (default: docs/screenshots)
@@ -15,17 +17,31 @@ shot=${BELORA_SCREENSHOT:-docs/screenshots/main-xvfb.png}
 shot_dir=${BELORA_SHOT_DIR:-docs/screenshots}
 
 # Only this check needs an X server and X tools, so only it installs them.
-scripts/deps.sh xvfb xauth xdotool imagemagick
+scripts/deps.sh xvfb xauth xdotool imagemagick iproute2
 
-for exe in app/belora tools/belora-sim tools/belora-cli; do
+# "Cihaz Ayarları" searches by broadcast: as root the whole check moves into a network
+# namespace of its own, where only loopback exists. Elsewhere that part is left out.
+if [ -z "${BELORA_OWN_NETWORK:-}" ]; then
+  if [ "$(id -u)" -eq 0 ] && unshare -n true 2>/dev/null; then
+    exec env BELORA_OWN_NETWORK=1 unshare -n "$0" "$@"
+  fi
+  BELORA_OWN_NETWORK=0
+fi
+if [ "$BELORA_OWN_NETWORK" = 1 ]; then
+  ip link set lo up
+else
+  echo "window check: no network namespace of its own (needs root); the module window is left out"
+fi
+
+for exe in app/belora tools/belora-sim tools/belora-cli tools/belora-modsim; do
   [ -x "$build/$exe" ] || { echo "window check: $build/$exe is missing (build with the GUI)" >&2; exit 1; }
 done
 
 work=$(mktemp -d)
-xvfb_pid='' sim_pid='' app_pid=''
+xvfb_pid='' sim_pid='' modsim_pid='' app_pid=''
 stop() {
   local pid
-  for pid in $app_pid $sim_pid $xvfb_pid; do
+  for pid in $app_pid $sim_pid $modsim_pid $xvfb_pid; do
     kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
   done
@@ -82,6 +98,18 @@ export BELORA_CONFIG_DIR="$work/config" XDG_RUNTIME_DIR="$work/runtime"
 mkdir -p "$BELORA_CONFIG_DIR"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 "$build/tools/belora-cli" controllers add "Simülatör" "$address" >/dev/null
+
+# The run command's two demo modules, on loopback; the program's adapter list then holds
+# only loopback.
+if [ "$BELORA_OWN_NETWORK" = 1 ]; then
+  "$build/tools/belora-modsim" --listen 127.0.0.1 --ports 5000 \
+    --module "generation=901,model=14,mac=0A:42:4C:00:00:01,ip=192.168.1.201,name=Demo Zil" \
+    --module "generation=601,model=14,mac=02:4C:56:00:00:02,ip=192.168.1.202,name=Demo Yeni" \
+    >"$work/modsim.log" 2>&1 &
+  modsim_pid=$!
+  wait_for 50 grep -q "^listening on " "$work/modsim.log" || fail "the module simulator did not start"
+  export BELORA_DEMO_ADAPTER=127.0.0.1
+fi
 
 started=$(now_ms)
 env -u QT_QPA_PLATFORM "$build/app/belora" >"$work/belora.log" 2>&1 &
@@ -194,6 +222,31 @@ photo "$opener" "$shot_dir/file-dialog-xvfb.png"
 xdotool key Escape
 sleep 0.3
 echo "window check: the open dialog shown ($shot_dir/file-dialog-xvfb.png)"
+
+# "Cihaz Ayarları" from the tool-bar: it searches by itself, lists the demo modules and shows
+# the first one's pages; the arrow keys on the page tabs step through the visible pages. A
+# double click on the first module takes it into the controller list.
+if [ "$BELORA_OWN_NETWORK" = 1 ]; then
+  xdotool windowfocus --sync "$main"
+  click 165 38
+  modules=$(find_window "^Cihaz Ayarları$") || fail "the module window never appeared"
+  xdotool windowfocus --sync "$modules"
+  sleep 4  # the search listens on both port pairs
+  photo "$modules" "$shot_dir/modules-xvfb.png"
+  echo "window check: the module window after its search ($shot_dir/modules-xvfb.png)"
+  xdotool mousemove --window "$modules" 578 38 click 1
+  for page in ntp firmware ping; do
+    xdotool key Right
+    sleep 0.5
+    photo "$modules" "$shot_dir/modules-$page-xvfb.png"
+  done
+  echo "window check: the NTP, Firmware and Ping pages photographed"
+  xdotool mousemove --window "$modules" 70 79 click --repeat 2 --delay 80 1
+  wait_for 100 sh -c "'$build/tools/belora-cli' controllers list | grep -q '192\.168\.1\.201'" ||
+    fail "the module double-clicked in the module window did not join the controller list"
+  echo "window check: the first demo module joined the controller list"
+  sleep 1.5  # the module window takes a second to close
+fi
 
 # "Çıkış" on the tool-bar closes the window the way an operator does.
 xdotool windowfocus --sync "$main"
