@@ -68,8 +68,8 @@ if [ "${BELORA_NO_SIM:-0}" != 1 ]; then
   # examples/demo-firmware.bin, and the image it receives is kept in $out/app/demo-firmware.img.
   "$out"/tools/belora-modsim --listen 127.0.0.1 --ports 5000 --state "$out"/app/modsim.state \
     --boot-save "$out"/app/demo-firmware.img \
-    --module "generation=901,model=14,mac=0A:42:4C:00:00:01,ip=192.168.1.201,name=Demo Zil" \
-    --module "generation=601,model=14,mac=02:4C:56:00:00:02,ip=192.168.1.202,name=Demo Yeni" \
+    --module "generation=901,model=14,firmware=1502,mac=0A:42:4C:00:00:01,ip=192.168.1.201,name=Demo Zil" \
+    --module "generation=901,model=14,firmware=1502,mac=02:4C:56:00:00:02,ip=192.168.1.202,name=Demo Yeni" \
     >"$out"/app/modsim.log 2>&1 &
   modsim_pid=$!
   for _ in $(seq 50); do

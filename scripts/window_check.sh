@@ -103,8 +103,8 @@ mkdir -m 700 "$XDG_RUNTIME_DIR"
 # only loopback.
 if [ "$BELORA_OWN_NETWORK" = 1 ]; then
   "$build/tools/belora-modsim" --listen 127.0.0.1 --ports 5000 \
-    --module "generation=901,model=14,mac=0A:42:4C:00:00:01,ip=192.168.1.201,name=Demo Zil" \
-    --module "generation=601,model=14,mac=02:4C:56:00:00:02,ip=192.168.1.202,name=Demo Yeni" \
+    --module "generation=901,model=14,firmware=1502,mac=0A:42:4C:00:00:01,ip=192.168.1.201,name=Demo Zil" \
+    --module "generation=901,model=14,firmware=1502,mac=02:4C:56:00:00:02,ip=192.168.1.202,name=Demo Yeni" \
     >"$work/modsim.log" 2>&1 &
   modsim_pid=$!
   wait_for 50 grep -q "^listening on " "$work/modsim.log" || fail "the module simulator did not start"
@@ -224,8 +224,8 @@ sleep 0.3
 echo "window check: the open dialog shown ($shot_dir/file-dialog-xvfb.png)"
 
 # "Cihaz Ayarları" from the tool-bar: it searches by itself, lists the demo modules and shows
-# the first one's pages; the arrow keys on the page tabs step through the visible pages. A
-# double click on the first module takes it into the controller list.
+# the first one's pages; a click on each page's tab shows it. A double click on the first
+# module takes it into the controller list.
 if [ "$BELORA_OWN_NETWORK" = 1 ]; then
   xdotool windowfocus --sync "$main"
   click 165 38
@@ -234,11 +234,10 @@ if [ "$BELORA_OWN_NETWORK" = 1 ]; then
   sleep 4  # the search listens on both port pairs
   photo "$modules" "$shot_dir/modules-xvfb.png"
   echo "window check: the module window after its search ($shot_dir/modules-xvfb.png)"
-  xdotool mousemove --window "$modules" 578 38 click 1
-  for page in ntp firmware ping; do
-    xdotool key Right
+  for page in ntp:648 firmware:711 ping:775; do
+    xdotool mousemove --window "$modules" "${page#*:}" 38 click 1
     sleep 0.5
-    photo "$modules" "$shot_dir/modules-$page-xvfb.png"
+    photo "$modules" "$shot_dir/modules-${page%:*}-xvfb.png"
   done
   echo "window check: the NTP, Firmware and Ping pages photographed"
   xdotool mousemove --window "$modules" 70 79 click --repeat 2 --delay 80 1

@@ -192,10 +192,10 @@ QWidget* TFormNetworkMain::Liste_Alani() {
   Board_List->setEditTriggers(QAbstractItemView::NoEditTriggers);
   Board_List->setSelectionMode(QAbstractItemView::SingleSelection);
   Board_List->setContextMenuPolicy(Qt::CustomContextMenu);
-  Board_List->header()->resizeSection(0, 112);
-  Board_List->header()->resizeSection(1, 128);
-  Board_List->header()->resizeSection(2, 56);
-  Board_List->header()->resizeSection(3, 100);
+  Board_List->header()->resizeSection(0, 132);
+  Board_List->header()->resizeSection(1, 126);
+  Board_List->header()->resizeSection(2, 54);
+  Board_List->header()->resizeSection(3, 96);
   Board_List->installEventFilter(this);
   g->addWidget(Board_List, 0, 0);
   connect(Board_List, &QTreeWidget::itemClicked, this, [this] { Show_Selected(); });
