@@ -1,6 +1,7 @@
 // "Cihaz Ayarları" against the module simulator process: searches, the list and its
 // colours, writes, copy and paste, configuration, the service mode, and taking a module
 // into the main window's controller list.
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -18,6 +19,7 @@
 #include "app/common/messages.h"
 #include "app/core/controller_file.h"
 #include "app/main_window.h"
+#include "app/firmware/firmware_form.h"
 #include "app/netconfig/network_window.h"
 #include "app/netconfig/settings_pages.h"
 #include "tests/appnet/appnet_test.h"
@@ -257,6 +259,27 @@ class NetworkWindowTest : public QObject {
     const std::string state = sim.State();
     QVERIFY2(state.find("ip = 192.168.1.14") != std::string::npos, state.c_str());
     QVERIFY2(state.find("mac = " + mac.replace('-', ':').toStdString()) != std::string::npos, state.c_str());
+  }
+
+  // The demo's path: the module found through the loopback adapter, its firmware page
+  // sends the update to the module's LAN address, which stays on loopback.
+  void TheFirmwarePageUpdatesTheSelectedModule() {
+    test::TempDir dir;
+    TModsim sim(dir.File("state"), {"--boot-save", dir.File("image"), "--module",
+                                    Module("0A:42:4C:00:00:01", "192.168.1.201")});
+    QVERIFY(sim.Up);
+    auto w = Window();
+    w->show();
+    QTRY_VERIFY_WITH_TIMEOUT(w->Board_List->topLevelItemCount() == 1 && w->Board_List->isEnabled(), 15000);
+    QCOMPARE(w->Firmware->Edit_IP->text(), QString("192.168.1.201"));
+    QCOMPARE(w->Firmware->Bound_IP(), QString("127.0.0.1"));
+    QVERIFY(w->Pages->Firmware_Page()->isAncestorOf(w->Firmware->Content()));
+    w->Firmware->Edit_Bin_File->setText(BELORA_SOURCE_DIR "/examples/demo-firmware.bin");
+    QTest::mouseClick(w->Firmware->Btn_Start, Qt::LeftButton);
+    QTRY_VERIFY2_WITH_TIMEOUT(w->Firmware->Label_Mesaj->text().contains("Yükleme işlemi başarıyla tamamlandı."),
+                              qPrintable(w->Firmware->Label_Mesaj->text()), 30000);
+    QVERIFY(QFileInfo(QString::fromStdString(dir.File("image"))).size() > 6000);
+    w->hide();
   }
 
   void ServiceMode_data() {
