@@ -538,6 +538,104 @@ class PagesTest : public QObject {
     QCOMPARE(got.join(QLatin1Char(',')), enabled);
   }
 
+  void addressRowTakesTypedAddress() {
+    TDeviceInfo D = Sample();
+    TSettingsPages pages;
+    pages.Show_Device(&D);
+    pages.show();
+    QVERIFY(QTest::qWaitForWindowActive(&pages));
+    auto* first = Find<QLineEdit>(pages, "IP_Adr_1");
+    first->setFocus();
+    first->selectAll();
+    // Each key goes where the focus is by then, as a keyboard's would.
+    for (QChar c : QStringLiteral("192.168.1.20")) QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+    QCOMPARE(IP_Text(D.Device_IP), std::string("192.168.1.20"));
+    QCOMPARE(pages.Shown_IP(), QStringLiteral("192.168.1.20"));
+  }
+
+  // Picks from the cell's list, or types into it, and confirms with Enter.
+  static void Edit_Cell(QTableWidget* Grid, int Row, int Column, const QString& Value) {
+    Grid->setCurrentCell(Row, Column);
+    Grid->editItem(Grid->item(Row, Column));
+    QWidget* editor = Grid->indexWidget(Grid->model()->index(Row, Column));
+    QVERIFY(editor);
+    if (auto* list = qobject_cast<QComboBox*>(editor)) {
+      QVERIFY2(list->findText(Value) >= 0, qPrintable(Value));
+      list->setCurrentIndex(list->findText(Value));
+    } else {
+      qobject_cast<QLineEdit*>(editor)->setText(Value);
+    }
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();  // the delegate commits queued
+  }
+
+  void daylightGridWritesTheRecord_data() {
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("changes");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("begin month") << 0 << 0 << "Nisan" << "DST_Begin=4/4/03:00" << "Nisan|Son Pazar|03:00;Ekim|Son Pazar|04:00";
+    QTest::newRow("end day") << 1 << 1 << "İlk Pazartesi" << "DST_End=10/11/04:00"
+                             << "Mart|Son Pazar|03:00;Ekim|İlk Pazartesi|04:00";
+    QTest::newRow("end time") << 1 << 2 << "2:30" << "DST_End=10/4/02:30" << "Mart|Son Pazar|03:00;Ekim|Son Pazar|02:30";
+    QTest::newRow("time that is none") << 0 << 2 << "25:00" << "" << "Mart|Son Pazar|03:00;Ekim|Son Pazar|04:00";
+  }
+  void daylightGridWritesTheRecord() {
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(QString, value);
+    QFETCH(QString, changes);
+    QFETCH(QString, shown);
+    TDeviceInfo D = Sample();
+    TSettingsPages pages;
+    pages.Show_Device(&D);
+    pages.show();
+    auto* grid = Find<QTableWidget>(pages, "Grid_Gun_Isigi");
+    QVERIFY(grid->isEnabled());
+    Edit_Cell(grid, row, column, value);
+    QCOMPARE(Changes(Sample(), D), changes);
+    QCOMPARE(Shown(grid), shown);
+  }
+
+  void daylightDayListRunsMondayToSunday() {
+    TDeviceInfo D = Sample();
+    TSettingsPages pages;
+    pages.Show_Device(&D);
+    pages.show();
+    auto* grid = Find<QTableWidget>(pages, "Grid_Gun_Isigi");
+    grid->editItem(grid->item(0, 1));
+    auto* list = qobject_cast<QComboBox*>(grid->indexWidget(grid->model()->index(0, 1)));
+    QVERIFY(list);
+    QCOMPARE(list->count(), 28);
+    QCOMPARE(list->itemText(0), QStringLiteral("İlk Pazartesi"));
+    QCOMPARE(list->itemText(23), QStringLiteral("Son Cumartesi"));
+    QCOMPARE(list->itemText(24), QStringLiteral("İlk Pazar"));
+    QCOMPARE(list->currentText(), QStringLiteral("Son Pazar"));
+    grid->closePersistentEditor(grid->item(0, 1));
+  }
+
+  void daylightGridFollowsItsCheck() {
+    TDeviceInfo D = Sample();
+    TSettingsPages pages;
+    pages.Show_Device(&D);
+    auto* grid = Find(pages, "Grid_Gun_Isigi");
+    QVERIFY(grid->isEnabled());
+    Find<QCheckBox>(pages, "Check_Gun_Isigi")->click();
+    QVERIFY(!grid->isEnabled());
+    QVERIFY(!D.NTP.Daylight_Saving_Time.Enabled);
+  }
+
+  void daylightGridRefusedWithoutRecord() {
+    TMesajKaydedici messages;
+    TSettingsPages pages;
+    auto* grid = Find<QTableWidget>(pages, "Grid_Gun_Isigi");
+    grid->item(0, 0)->setText(QStringLiteral("Mart"));
+    QCOMPARE(messages.Metinler(), QStringList{QStringLiteral("Lütfen, bir cihaz seçiniz.")});
+    QCOMPARE(messages.Mesajlar.front().Tur, TMesajTuru::Bildiri);
+    QCOMPARE(Shown(grid), QStringLiteral("||;||"));
+  }
+
   void serviceModeAndIdNow() {
     TDeviceInfo D = Sample();
     D.Device_Model = dmBellController;  // not an Ethernet module: the id is fixed
