@@ -636,6 +636,137 @@ class PagesTest : public QObject {
     QCOMPARE(Shown(grid), QStringLiteral("||;||"));
   }
 
+  void scriptDialogEditsTheParameters() {
+    TDeviceInfo D = Sample();
+    D.Script_Name = "/a/b.php?x=1&y=a%20b";
+    TSettingsPages pages;
+    pages.Show_Device(&D);
+    // A TCP server keeps the HTTP fields disabled; the dialog itself is what is tested.
+    Find(pages, "HTTP_Grubu")->setEnabled(true);
+    auto* button = Find<QPushButton>(pages, "Btn_Dosya_Yolu");
+    auto rows = [](TFormNetworkParametreIslemleri* f) {
+      QStringList out;
+      for (int r = 0; r < f->Grid_Parametreler->rowCount(); ++r)
+        out << f->Grid_Parametreler->item(r, 0)->text() + "=" + f->Grid_Parametreler->item(r, 1)->text();
+      return out;
+    };
+
+    QStringList opened;
+    test::When_Modal<TFormNetworkParametreIslemleri>([&](TFormNetworkParametreIslemleri* f) {
+      opened = QStringList{f->Edit_Dosya_Yolu->text()} + rows(f);
+      QTest::mouseClick(f->Btn_Tamam, Qt::LeftButton);
+    });
+    button->click();
+    QCOMPARE(opened, (QStringList{"/a/b.php", "x=1", "y=a b"}));
+    QCOMPARE(D.Script_Name, std::string("/a/b.php?x=1&y=a%20b"));
+
+    // A value holding "&" and a Turkish letter; the added row is the selected one.
+    int selected = -1;
+    test::When_Modal<TFormNetworkParametreIslemleri>([&](TFormNetworkParametreIslemleri* f) {
+      f->Grid_Parametreler->item(0, 1)->setText(QStringLiteral("a&b"));
+      QTest::mouseClick(f->Btn_Parametre_Ekle, Qt::LeftButton);
+      selected = f->Grid_Parametreler->currentRow();
+      f->Grid_Parametreler->item(2, 0)->setText(QStringLiteral("z"));
+      f->Grid_Parametreler->item(2, 1)->setText(QStringLiteral("ç"));
+      f->Grid_Parametreler->selectRow(1);
+      QTest::mouseClick(f->Btn_Parametre_Sil, Qt::LeftButton);
+      QTest::mouseClick(f->Btn_Tamam, Qt::LeftButton);
+    });
+    button->click();
+    QCOMPARE(selected, 2);
+    QCOMPARE(D.Script_Name, std::string("/a/b.php?x=a%26b&z=%E7"));
+    QCOMPARE(Find<QLineEdit>(pages, "Dosya_Yolu")->text(), QStringLiteral("/a/b.php?x=a%26b&z=%E7"));
+    QCOMPARE(Find<QLineEdit>(pages, "Dosya_Yolu")->toolTip(), QStringLiteral("/a/b.php?x=a%26b&z=%E7"));
+
+    // Reopened, the value is whole again; cancelling leaves the record alone.
+    test::When_Modal<TFormNetworkParametreIslemleri>([&](TFormNetworkParametreIslemleri* f) {
+      opened = QStringList{f->Edit_Dosya_Yolu->text()} + rows(f);
+      f->Edit_Dosya_Yolu->setText(QStringLiteral("/baska.php"));
+      QTest::mouseClick(f->Btn_Iptal, Qt::LeftButton);
+    });
+    button->click();
+    QCOMPARE(opened, (QStringList{"/a/b.php", "x=a&b", "z=ç"}));
+    QCOMPARE(D.Script_Name, std::string("/a/b.php?x=a%26b&z=%E7"));
+  }
+
+  void scriptDialogStartsWithOneEmptyRow() {
+    TDeviceInfo D = Sample();
+    D.Script_Name.clear();
+    TSettingsPages pages;
+    pages.Show_Device(&D);
+    int rows = -1;
+    test::When_Modal<TFormNetworkParametreIslemleri>([&](TFormNetworkParametreIslemleri* f) {
+      rows = f->Grid_Parametreler->rowCount();
+      f->Edit_Dosya_Yolu->setText(QStringLiteral("  /zil.php  "));
+      QTest::keyClick(f, Qt::Key_Escape);
+    });
+    Find(pages, "HTTP_Grubu")->setEnabled(true);
+    Find<QPushButton>(pages, "Btn_Dosya_Yolu")->click();
+    QCOMPARE(rows, 1);
+    QCOMPARE(D.Script_Name, std::string());
+  }
+
+  void scriptDialogNeedsAModule() {
+    TMesajKaydedici messages;
+    TSettingsPages pages;
+    Find<QPushButton>(pages, "Btn_Dosya_Yolu")->click();
+    QCOMPARE(messages.Metinler(), QStringList{QStringLiteral("Lütfen, bir cihaz seçiniz!")});
+    QCOMPARE(messages.Mesajlar.front().Tur, TMesajTuru::Uyari);
+  }
+
+  void ping_data() {
+    QTest::addColumn<bool>("module");
+    QTest::addColumn<int>("shown_from");
+    QTest::addColumn<int>("reply_lines");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("every reply shown") << true << 0 << 3 << "";
+    QTest::newRow("replies under the threshold still count") << true << 60000 << 0 << "";
+    QTest::newRow("no module") << false << 0 << 0 << "Lütfen, cihaz seçiniz!";
+  }
+  void ping() {
+    QFETCH(bool, module);
+    QFETCH(int, shown_from);
+    QFETCH(int, reply_lines);
+    QFETCH(QString, message);
+    TMesajKaydedici messages;
+    TDeviceInfo D = Sample();
+    D.Device_IP = {127, 0, 0, 1};
+    TSettingsPages pages;
+    pages.Show_Device(module ? &D : nullptr);
+    TPingPage* page = pages.Ping_Page();
+    page->Ping_Sayisi->SetValue(3);
+    page->Ping_Araligi->SetValue(0);
+    page->Ping_Suresi->SetValue(shown_from);
+    page->Ping_Kayit->setPlainText(QStringLiteral("önceki çalışma"));
+    QSignalSpy finished(&pages, &TSettingsPages::Ping_Finished);
+    bool frozen_meanwhile = false;
+    QTimer::singleShot(0, &pages, [&] { frozen_meanwhile = !pages.isEnabled(); });
+    page->Btn_Ping->click();
+
+    const QString log = page->Ping_Kayit->toPlainText();
+    if (log.contains(QStringLiteral("ICMP"))) QSKIP("this machine allows no ICMP socket");
+    QCOMPARE(finished.count(), 1);
+    QVERIFY(pages.isEnabled());
+    QVERIFY(frozen_meanwhile);
+    QVERIFY(!log.contains(QStringLiteral("önceki")));
+    QCOMPARE(messages.Metinler(), message.isEmpty() ? QStringList() : QStringList{message});
+    if (!module) {
+      QVERIFY(page->Ortalama_Ping->isHidden());
+      return;
+    }
+    const QStringList lines = log.split(QLatin1Char('\n'));
+    QCOMPARE(lines.mid(0, 3), (QStringList{QString(54, '-'), "Pinging 127.0.0.1 with 32 bytes of data:", QString(54, '-')}));
+    QCOMPARE(lines.filter(QRegularExpression(QStringLiteral("^Reply from 127\\.0\\.0\\.1: bytes=32 time(<1|=\\d+)ms$"))).size(),
+             reply_lines);
+    QCOMPARE(lines.size(), 3 + reply_lines + 1);  // the closing empty line
+    QVERIFY(!page->Ortalama_Ping->isHidden());
+    QVERIFY2(QRegularExpression(QStringLiteral("^Ortalama Ping Süresi:  \\d+,\\d\\d ms$"))
+                 .match(page->Ortalama_Ping->text())
+                 .hasMatch(),
+             qPrintable(page->Ortalama_Ping->text()));
+    QCOMPARE(page->Ping_Sayaci->text(), QStringLiteral(" /  3"));
+  }
+
   void serviceModeAndIdNow() {
     TDeviceInfo D = Sample();
     D.Device_Model = dmBellController;  // not an Ethernet module: the id is fixed
