@@ -342,6 +342,12 @@ class PagesTest : public QObject {
     QTest::newRow("negative offset sent unsigned")
         << TSetup([](TDeviceInfo& D) { D.NTP.Regional_Time_Difference = int64_t(uint32_t(-34200)); })
         << "Combo_Bolgesel" << "UTC-09:30" << 1 << "NTP_Regional=-34200";
+    QTest::newRow("analog readings over Ethernet only")
+        << TSetup([](TDeviceInfo& D) { D.ADC.Gonderme_Hatti = 1 << adcSLEthernet; }) << "Combo_Gonderim_Hatti"
+        << "Ethernet" << 1 << "";
+    QTest::newRow("analog readings over the serial channel only")
+        << TSetup([](TDeviceInfo& D) { D.ADC.Gonderme_Hatti = 1 << adcSLUART; }) << "Combo_Gonderim_Hatti"
+        << "Seri Kanal" << 1 << "";
     QTest::newRow("analog input of a model without one")
         << TSetup([](TDeviceInfo& D) { D.Device_Model = TDeviceModel(14); }) << "Check_Analog"
         << "[ ] Analog Sensör Kullanımı" << 1 << "ADC_Hatti=0";
