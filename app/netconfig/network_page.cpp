@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/netconfig/address_row.h"
 #include "app/netconfig/page_tools.h"
@@ -70,8 +71,10 @@ TNetworkPage::TNetworkPage(QWidget* parent) : QWidget(parent) {
   Cihaz_Zamani = Make<QLabel>(Gizli_Alan, "Cihaz_Zamani", QString());
   Cihaz_Zamani->hide();
   auto* id_row = new QHBoxLayout;
+  id_row->setSpacing(8);
   id_row->addWidget(Cihaz_Id);
-  id_row->addWidget(Cihaz_Zamani, 1);
+  id_row->addWidget(Cihaz_Zamani);
+  id_row->addStretch();
   hidden->addWidget(new QLabel(QStringLiteral("Cihaz Id"), Gizli_Alan), r, 0);
   hidden->addLayout(id_row, r++, 1);
   connect(Cihaz_Id, &QLineEdit::textChanged, this, &TNetworkPage::Update_Id_Label);
@@ -98,6 +101,7 @@ TNetworkPage::TNetworkPage(QWidget* parent) : QWidget(parent) {
 
   TCP_MTU = Number(Gizli_Alan, "TCP_MTU", 100, 1396);
   auto* mtu_row = new QHBoxLayout;
+  mtu_row->setSpacing(8);
   mtu_row->addWidget(TCP_MTU);
   mtu_row->addWidget(new QLabel(QStringLiteral("(Maks. 100 ~ 1396 bayt)"), Gizli_Alan), 1);
   hidden->addWidget(new QLabel(QStringLiteral("TCP MTU"), Gizli_Alan), r, 0);
@@ -119,12 +123,14 @@ TNetworkPage::TNetworkPage(QWidget* parent) : QWidget(parent) {
   Btn_Dosya_Yolu = Make<QPushButton>(HTTP_Grubu, "Btn_Dosya_Yolu", QStringLiteral("..."));
   Btn_Dosya_Yolu->setFixedWidth(Btn_Dosya_Yolu->fontMetrics().horizontalAdvance(QStringLiteral("....")) + 16);
   auto* script_row = new QHBoxLayout;
+  script_row->setSpacing(8);
   script_row->addWidget(Dosya_Yolu, 1);
   script_row->addWidget(Btn_Dosya_Yolu);
   Combo_Metod = List(HTTP_Grubu, "Combo_Metod",
                      {QStringLiteral("GET"), QStringLiteral("POST"), QStringLiteral("GET  (URL Kodlamasız)")});
   Timeout = Number(HTTP_Grubu, "Timeout", 0, 65535);
   auto* timeout_row = new QHBoxLayout;
+  timeout_row->setSpacing(8);
   timeout_row->addWidget(Timeout);
   timeout_row->addWidget(new QLabel(QStringLiteral("sn"), HTTP_Grubu), 1);
   Check_Keep_Alive = Make<QCheckBox>(HTTP_Grubu, "Check_Keep_Alive", QStringLiteral(" Keep-Alive"));
@@ -140,6 +146,15 @@ TNetworkPage::TNetworkPage(QWidget* parent) : QWidget(parent) {
   hidden->addWidget(HTTP_Grubu, r++, 0, 1, 2);
   hidden->setColumnStretch(1, 1);
   Gizli_Alan->hide();
+
+  // Both parts line up as one form.
+  int label_width = 0;
+  for (QLabel* label : findChildren<QLabel*>())
+    if (label->parentWidget() == this || label->parentWidget() == Gizli_Alan)
+      label_width = std::max(label_width, label->sizeHint().width());
+  shown->setColumnMinimumWidth(0, label_width);
+  hidden->setColumnMinimumWidth(0, label_width);
+  hidden->setHorizontalSpacing(shown->horizontalSpacing());
 
   auto* page = new QVBoxLayout(this);
   page->addLayout(shown);

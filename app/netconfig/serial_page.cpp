@@ -40,6 +40,7 @@ TSerialPage::TSerialPage(QWidget* parent) : QWidget(parent) {
   Check_Break = Make<QCheckBox>(this, "Check_Break", QStringLiteral(" Break Sinyali"));
 
   auto* port = new QFormLayout;
+  port->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
   port->addRow(QStringLiteral("Baudrate"), Combo_Baudrate);
   port->addRow(QStringLiteral("Parity"), Combo_Parity);
   port->addRow(QStringLiteral("Data Bits"), Combo_Data_Bits);
@@ -57,6 +58,7 @@ TSerialPage::TSerialPage(QWidget* parent) : QWidget(parent) {
   Check_DCD->hide();
   Check_CTS->hide();
   auto* flow = new QFormLayout(Akis_Kontrolu);
+  flow->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
   flow->addRow(QStringLiteral("RTS"), Combo_RTS);
   flow->addRow(QStringLiteral("DTR"), Combo_DTR);
   flow->addRow(Check_DSR);

@@ -342,6 +342,12 @@ class PagesTest : public QObject {
     QTest::newRow("negative offset sent unsigned")
         << TSetup([](TDeviceInfo& D) { D.NTP.Regional_Time_Difference = int64_t(uint32_t(-34200)); })
         << "Combo_Bolgesel" << "UTC-09:30" << 1 << "NTP_Regional=-34200";
+    QTest::newRow("analog readings over Ethernet only")
+        << TSetup([](TDeviceInfo& D) { D.ADC.Gonderme_Hatti = 1 << adcSLEthernet; }) << "Combo_Gonderim_Hatti"
+        << "Ethernet" << 1 << "";
+    QTest::newRow("analog readings over the serial channel only")
+        << TSetup([](TDeviceInfo& D) { D.ADC.Gonderme_Hatti = 1 << adcSLUART; }) << "Combo_Gonderim_Hatti"
+        << "Seri Kanal" << 1 << "";
     QTest::newRow("analog input of a model without one")
         << TSetup([](TDeviceInfo& D) { D.Device_Model = TDeviceModel(14); }) << "Check_Analog"
         << "[ ] Analog Sensör Kullanımı" << 1 << "ADC_Hatti=0";
@@ -536,6 +542,235 @@ class PagesTest : public QObject {
       got << QString::number(Find(pages, name)->isEnabled());
     got << QString::number(!Find(pages, "Check_Keep_Alive")->isHidden());
     QCOMPARE(got.join(QLatin1Char(',')), enabled);
+  }
+
+  void addressRowTakesTypedAddress() {
+    TDeviceInfo D = Sample();
+    TSettingsPages pages;
+    pages.Show_Device(&D);
+    pages.show();
+    QVERIFY(QTest::qWaitForWindowActive(&pages));
+    auto* first = Find<QLineEdit>(pages, "IP_Adr_1");
+    first->setFocus();
+    first->selectAll();
+    // Each key goes where the focus is by then, as a keyboard's would.
+    for (QChar c : QStringLiteral("192.168.1.20")) QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+    QCOMPARE(IP_Text(D.Device_IP), std::string("192.168.1.20"));
+    QCOMPARE(pages.Shown_IP(), QStringLiteral("192.168.1.20"));
+  }
+
+  // Picks from the cell's list, or types into it, and confirms with Enter.
+  static void Edit_Cell(QTableWidget* Grid, int Row, int Column, const QString& Value) {
+    Grid->setCurrentCell(Row, Column);
+    Grid->editItem(Grid->item(Row, Column));
+    QWidget* editor = Grid->indexWidget(Grid->model()->index(Row, Column));
+    QVERIFY(editor);
+    if (auto* list = qobject_cast<QComboBox*>(editor)) {
+      QVERIFY2(list->findText(Value) >= 0, qPrintable(Value));
+      list->setCurrentIndex(list->findText(Value));
+    } else {
+      qobject_cast<QLineEdit*>(editor)->setText(Value);
+    }
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();  // the delegate commits queued
+  }
+
+  void daylightGridWritesTheRecord_data() {
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("changes");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("begin month") << 0 << 0 << "Nisan" << "DST_Begin=4/4/03:00" << "Nisan|Son Pazar|03:00;Ekim|Son Pazar|04:00";
+    QTest::newRow("end day") << 1 << 1 << "İlk Pazartesi" << "DST_End=10/11/04:00"
+                             << "Mart|Son Pazar|03:00;Ekim|İlk Pazartesi|04:00";
+    QTest::newRow("end time") << 1 << 2 << "2:30" << "DST_End=10/4/02:30" << "Mart|Son Pazar|03:00;Ekim|Son Pazar|02:30";
+    QTest::newRow("time that is none") << 0 << 2 << "25:00" << "" << "Mart|Son Pazar|03:00;Ekim|Son Pazar|04:00";
+  }
+  void daylightGridWritesTheRecord() {
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(QString, value);
+    QFETCH(QString, changes);
+    QFETCH(QString, shown);
+    TDeviceInfo D = Sample();
+    TSettingsPages pages;
+    pages.Show_Device(&D);
+    pages.show();
+    auto* grid = Find<QTableWidget>(pages, "Grid_Gun_Isigi");
+    QVERIFY(grid->isEnabled());
+    Edit_Cell(grid, row, column, value);
+    QCOMPARE(Changes(Sample(), D), changes);
+    QCOMPARE(Shown(grid), shown);
+  }
+
+  void daylightDayListRunsMondayToSunday() {
+    TDeviceInfo D = Sample();
+    TSettingsPages pages;
+    pages.Show_Device(&D);
+    pages.show();
+    auto* grid = Find<QTableWidget>(pages, "Grid_Gun_Isigi");
+    grid->editItem(grid->item(0, 1));
+    auto* list = qobject_cast<QComboBox*>(grid->indexWidget(grid->model()->index(0, 1)));
+    QVERIFY(list);
+    QCOMPARE(list->count(), 28);
+    QCOMPARE(list->itemText(0), QStringLiteral("İlk Pazartesi"));
+    QCOMPARE(list->itemText(23), QStringLiteral("Son Cumartesi"));
+    QCOMPARE(list->itemText(24), QStringLiteral("İlk Pazar"));
+    QCOMPARE(list->currentText(), QStringLiteral("Son Pazar"));
+    grid->closePersistentEditor(grid->item(0, 1));
+  }
+
+  void daylightGridFollowsItsCheck() {
+    TDeviceInfo D = Sample();
+    TSettingsPages pages;
+    pages.Show_Device(&D);
+    auto* grid = Find(pages, "Grid_Gun_Isigi");
+    QVERIFY(grid->isEnabled());
+    Find<QCheckBox>(pages, "Check_Gun_Isigi")->click();
+    QVERIFY(!grid->isEnabled());
+    QVERIFY(!D.NTP.Daylight_Saving_Time.Enabled);
+  }
+
+  void daylightGridRefusedWithoutRecord() {
+    TMesajKaydedici messages;
+    TSettingsPages pages;
+    auto* grid = Find<QTableWidget>(pages, "Grid_Gun_Isigi");
+    grid->item(0, 0)->setText(QStringLiteral("Mart"));
+    QCOMPARE(messages.Metinler(), QStringList{QStringLiteral("Lütfen, bir cihaz seçiniz.")});
+    QCOMPARE(messages.Mesajlar.front().Tur, TMesajTuru::Bildiri);
+    QCOMPARE(Shown(grid), QStringLiteral("||;||"));
+  }
+
+  void scriptDialogEditsTheParameters() {
+    TDeviceInfo D = Sample();
+    D.Script_Name = "/a/b.php?x=1&y=a%20b";
+    TSettingsPages pages;
+    pages.Show_Device(&D);
+    // A TCP server keeps the HTTP fields disabled; the dialog itself is what is tested.
+    Find(pages, "HTTP_Grubu")->setEnabled(true);
+    auto* button = Find<QPushButton>(pages, "Btn_Dosya_Yolu");
+    auto rows = [](TFormNetworkParametreIslemleri* f) {
+      QStringList out;
+      for (int r = 0; r < f->Grid_Parametreler->rowCount(); ++r)
+        out << f->Grid_Parametreler->item(r, 0)->text() + "=" + f->Grid_Parametreler->item(r, 1)->text();
+      return out;
+    };
+
+    QStringList opened;
+    test::When_Modal<TFormNetworkParametreIslemleri>([&](TFormNetworkParametreIslemleri* f) {
+      opened = QStringList{f->Edit_Dosya_Yolu->text()} + rows(f);
+      QTest::mouseClick(f->Btn_Tamam, Qt::LeftButton);
+    });
+    button->click();
+    QCOMPARE(opened, (QStringList{"/a/b.php", "x=1", "y=a b"}));
+    QCOMPARE(D.Script_Name, std::string("/a/b.php?x=1&y=a%20b"));
+
+    // A value holding "&" and a Turkish letter; the added row is the selected one.
+    int selected = -1;
+    test::When_Modal<TFormNetworkParametreIslemleri>([&](TFormNetworkParametreIslemleri* f) {
+      f->Grid_Parametreler->item(0, 1)->setText(QStringLiteral("a&b"));
+      QTest::mouseClick(f->Btn_Parametre_Ekle, Qt::LeftButton);
+      selected = f->Grid_Parametreler->currentRow();
+      f->Grid_Parametreler->item(2, 0)->setText(QStringLiteral("z"));
+      f->Grid_Parametreler->item(2, 1)->setText(QStringLiteral("ç"));
+      f->Grid_Parametreler->selectRow(1);
+      QTest::mouseClick(f->Btn_Parametre_Sil, Qt::LeftButton);
+      QTest::mouseClick(f->Btn_Tamam, Qt::LeftButton);
+    });
+    button->click();
+    QCOMPARE(selected, 2);
+    QCOMPARE(D.Script_Name, std::string("/a/b.php?x=a%26b&z=%E7"));
+    QCOMPARE(Find<QLineEdit>(pages, "Dosya_Yolu")->text(), QStringLiteral("/a/b.php?x=a%26b&z=%E7"));
+    QCOMPARE(Find<QLineEdit>(pages, "Dosya_Yolu")->toolTip(), QStringLiteral("/a/b.php?x=a%26b&z=%E7"));
+
+    // Reopened, the value is whole again; cancelling leaves the record alone.
+    test::When_Modal<TFormNetworkParametreIslemleri>([&](TFormNetworkParametreIslemleri* f) {
+      opened = QStringList{f->Edit_Dosya_Yolu->text()} + rows(f);
+      f->Edit_Dosya_Yolu->setText(QStringLiteral("/baska.php"));
+      QTest::mouseClick(f->Btn_Iptal, Qt::LeftButton);
+    });
+    button->click();
+    QCOMPARE(opened, (QStringList{"/a/b.php", "x=a&b", "z=ç"}));
+    QCOMPARE(D.Script_Name, std::string("/a/b.php?x=a%26b&z=%E7"));
+  }
+
+  void scriptDialogStartsWithOneEmptyRow() {
+    TDeviceInfo D = Sample();
+    D.Script_Name.clear();
+    TSettingsPages pages;
+    pages.Show_Device(&D);
+    int rows = -1;
+    test::When_Modal<TFormNetworkParametreIslemleri>([&](TFormNetworkParametreIslemleri* f) {
+      rows = f->Grid_Parametreler->rowCount();
+      f->Edit_Dosya_Yolu->setText(QStringLiteral("  /zil.php  "));
+      QTest::keyClick(f, Qt::Key_Escape);
+    });
+    Find(pages, "HTTP_Grubu")->setEnabled(true);
+    Find<QPushButton>(pages, "Btn_Dosya_Yolu")->click();
+    QCOMPARE(rows, 1);
+    QCOMPARE(D.Script_Name, std::string());
+  }
+
+  void scriptDialogNeedsAModule() {
+    TMesajKaydedici messages;
+    TSettingsPages pages;
+    Find<QPushButton>(pages, "Btn_Dosya_Yolu")->click();
+    QCOMPARE(messages.Metinler(), QStringList{QStringLiteral("Lütfen, bir cihaz seçiniz!")});
+    QCOMPARE(messages.Mesajlar.front().Tur, TMesajTuru::Uyari);
+  }
+
+  void ping_data() {
+    QTest::addColumn<bool>("module");
+    QTest::addColumn<int>("shown_from");
+    QTest::addColumn<int>("reply_lines");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("every reply shown") << true << 0 << 3 << "";
+    QTest::newRow("replies under the threshold still count") << true << 60000 << 0 << "";
+    QTest::newRow("no module") << false << 0 << 0 << "Lütfen, cihaz seçiniz!";
+  }
+  void ping() {
+    QFETCH(bool, module);
+    QFETCH(int, shown_from);
+    QFETCH(int, reply_lines);
+    QFETCH(QString, message);
+    TMesajKaydedici messages;
+    TDeviceInfo D = Sample();
+    D.Device_IP = {127, 0, 0, 1};
+    TSettingsPages pages;
+    pages.Show_Device(module ? &D : nullptr);
+    TPingPage* page = pages.Ping_Page();
+    page->Ping_Sayisi->SetValue(3);
+    page->Ping_Araligi->SetValue(0);
+    page->Ping_Suresi->SetValue(shown_from);
+    page->Ping_Kayit->setPlainText(QStringLiteral("önceki çalışma"));
+    QSignalSpy finished(&pages, &TSettingsPages::Ping_Finished);
+    bool frozen_meanwhile = false;
+    QTimer::singleShot(0, &pages, [&] { frozen_meanwhile = !pages.isEnabled(); });
+    page->Btn_Ping->click();
+
+    const QString log = page->Ping_Kayit->toPlainText();
+    if (log.contains(QStringLiteral("ICMP"))) QSKIP("this machine allows no ICMP socket");
+    QCOMPARE(finished.count(), 1);
+    QVERIFY(pages.isEnabled());
+    QVERIFY(frozen_meanwhile);
+    QVERIFY(!log.contains(QStringLiteral("önceki")));
+    QCOMPARE(messages.Metinler(), message.isEmpty() ? QStringList() : QStringList{message});
+    if (!module) {
+      QVERIFY(page->Ortalama_Ping->isHidden());
+      return;
+    }
+    const QStringList lines = log.split(QLatin1Char('\n'));
+    QCOMPARE(lines.mid(0, 3), (QStringList{QString(54, '-'), "Pinging 127.0.0.1 with 32 bytes of data:", QString(54, '-')}));
+    QCOMPARE(lines.filter(QRegularExpression(QStringLiteral("^Reply from 127\\.0\\.0\\.1: bytes=32 time(<1|=\\d+)ms$"))).size(),
+             reply_lines);
+    QCOMPARE(lines.size(), 3 + reply_lines + 1);  // the closing empty line
+    QVERIFY(!page->Ortalama_Ping->isHidden());
+    QVERIFY2(QRegularExpression(QStringLiteral("^Ortalama Ping Süresi:  \\d+,\\d\\d ms$"))
+                 .match(page->Ortalama_Ping->text())
+                 .hasMatch(),
+             qPrintable(page->Ortalama_Ping->text()));
+    QCOMPARE(page->Ping_Sayaci->text(), QStringLiteral(" /  3"));
   }
 
   void serviceModeAndIdNow() {
