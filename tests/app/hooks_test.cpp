@@ -72,6 +72,8 @@ class HooksTest : public QObject {
                             << int(QMessageBox::Ok);
     QTest::newRow("question") << int(TMesajTuru::Soru) << "Uyarı" << int(QMessageBox::Warning)
                               << int(QMessageBox::Yes | QMessageBox::No);
+    QTest::newRow("module tool error") << int(TMesajTuru::Hata) << "Belora - Röle Kontrol Sistemi"
+                                       << int(QMessageBox::Critical) << int(QMessageBox::Ok);
   }
 
   void messageKinds() {
@@ -99,6 +101,9 @@ class HooksTest : public QObject {
       case TMesajTuru::Soru:
         QVERIFY(!Soru(nullptr, text));
         break;  // Esc answers No
+      case TMesajTuru::Hata:
+        Mesaj_Goster(nullptr, text, 16);
+        break;
     }
     QCOMPARE(seen_caption, caption);
     QCOMPARE(seen_icon, icon);
