@@ -9,11 +9,12 @@
 #include <QVBoxLayout>
 
 #include "app/netconfig/page_tools.h"
-#include "app/netconfig/script_name.h"
+#include "netconfig/script_name.h"
 
 namespace belora::app {
 
 using namespace pages;
+using namespace netconfig;
 
 TFormNetworkParametreIslemleri::TFormNetworkParametreIslemleri(const std::string& Script_Name, QWidget* parent)
     : QDialog(parent), FScript_Name(Script_Name) {

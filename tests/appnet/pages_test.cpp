@@ -16,7 +16,7 @@
 #include "app/netconfig/ntp_page.h"
 #include "app/netconfig/ping_page.h"
 #include "app/netconfig/script_dialog.h"
-#include "app/netconfig/script_name.h"
+#include "netconfig/script_name.h"
 #include "app/netconfig/settings_pages.h"
 #include "netconfig/device_info.h"
 #include "netconfig/regional.h"

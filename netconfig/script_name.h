@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace belora::app {
+namespace belora::netconfig {
 
 struct TScriptParameter {
   std::string Name;
@@ -29,4 +29,4 @@ TScriptParts Split_Script_Name(const std::string& Script_Name);
 // characters.
 std::string Join_Script_Name(const std::string& Path, const std::vector<TScriptParameter>& Parameters);
 
-}  // namespace belora::app
+}  // namespace belora::netconfig

@@ -1,11 +1,11 @@
-#include "app/netconfig/script_name.h"
+#include "netconfig/script_name.h"
 
 #include <cstring>
 
 #include "platform/codepage.h"
 #include "support/istr.h"
 
-namespace belora::app {
+namespace belora::netconfig {
 namespace {
 
 std::vector<std::string> Split(const std::string& Text, char Separator) {
@@ -90,4 +90,4 @@ std::string Join_Script_Name(const std::string& Path, const std::vector<TScriptP
   return codepage::Left_Chars(iStr::Trim(result), 255);
 }
 
-}  // namespace belora::app
+}  // namespace belora::netconfig
