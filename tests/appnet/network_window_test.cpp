@@ -282,6 +282,76 @@ class NetworkWindowTest : public QObject {
     w->hide();
   }
 
+  // The packed records of access devices are scrambled with the device password: only
+  // the right one, typed through "Şifre Girişi", shows the module.
+  void TheDevicePasswordDecidesWhetherThePackedModuleIsSeen() {
+    test::TempDir dir;
+    TModsim sim(dir.File("state"), {"--module", Module("0A:42:4C:00:00:01", "192.168.1.20"), "--module",
+                                    "generation=packed,password=gizli1,mac=0A:42:4C:00:00:03,ip=192.168.1.9"});
+    QVERIFY(sim.Up);
+    auto w = Window();
+    w->Search(TFormNetworkMain::TArama::Ara);
+    QCOMPARE(w->Board_List->topLevelItemCount(), 1);
+    for (const char* typed : {"yanlis", "gizli1"}) {
+      w->Sifre_Sor = [&](QString& Sifre) { return Sifre = typed, true; };
+      w->Sifre_Girisi();
+      w->Search(TFormNetworkMain::TArama::Ara);
+    }
+    QCOMPARE(Column(w->Board_List, 0), QStringList({"192.168.1.9", "192.168.1.20"}));
+    // Cancelled, the password stays.
+    w->Sifre_Sor = [](QString& Sifre) { return Sifre = "baska", false; };
+    w->Sifre_Girisi();
+    w->Search(TFormNetworkMain::TArama::Ara);
+    QCOMPARE(w->Board_List->topLevelItemCount(), 2);
+  }
+
+  // A module found by address joins those listed and is written at that address.
+  void ASearchByAddressAddsTheModuleItFinds() {
+    test::TempDir dir;
+    auto w = Window();
+    {
+      TModsim sim(dir.File("a"), {"--module", Module("0A:42:4C:00:00:01", "192.168.1.20")});
+      QVERIFY(sim.Up);
+      w->Search(TFormNetworkMain::TArama::Ara);
+    }
+    QCOMPARE(w->Board_List->topLevelItemCount(), 1);
+    QVERIFY(!w->Selected_Device()->Added_With_IP);
+    TModsim sim(dir.File("b"), {"--module", Module("0A:42:4C:00:00:02", "192.168.1.21")});
+    QVERIFY(sim.Up);
+    w->Girdi_Kutusu = [](const QString&, const QString&, QString& Metin) { return Metin = "127.0.0.1", true; };
+    w->Search(TFormNetworkMain::TArama::IP_Ile);
+    QCOMPARE(Column(w->Board_List, 0), QStringList({"192.168.1.20", "192.168.1.21"}));
+    const TDeviceInfo* found = w->Device_List().Liste(1);
+    QVERIFY(found->Added_With_IP);
+    QCOMPARE(netconfig::Address_Of(*found).Target_IP, netconfig::IP_Text(found->Device_IP_Id));
+  }
+
+  void TheDesktopToolsOrWhichPortsToAllow_data() {
+    QTest::addColumn<bool>("installed");
+    QTest::newRow("a tool is installed") << true;
+    QTest::newRow("none is") << false;
+  }
+  void TheDesktopToolsOrWhichPortsToAllow() {
+    QFETCH(bool, installed);
+    auto w = Window();
+    QStringList tried;
+    w->Program_Baslat = [&](const QString& Program, const QStringList&) {
+      tried << Program;
+      return installed;
+    };
+    TMesajKaydedici mesajlar;
+    w->Ag_Ayarlari();
+    w->Guvenlik_Duvari();
+    if (installed) {
+      QCOMPARE(tried, QStringList({"nm-connection-editor", "gufw"}));
+      QVERIFY(mesajlar.Mesajlar.isEmpty());
+    } else {
+      QVERIFY(tried.contains("gnome-control-center") && tried.contains("firewall-config"));
+      QCOMPARE(mesajlar.Mesajlar.size(), 2);
+      QVERIFY2(mesajlar.Mesajlar[0].Metin.contains("UDP 67 ve 68"), qPrintable(mesajlar.Mesajlar[0].Metin));
+    }
+  }
+
   void ServiceMode_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<bool>("on");
