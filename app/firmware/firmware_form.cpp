@@ -373,37 +373,22 @@ void TFormFirmware::Btn_GetInfoClick() {
   Set_Form_Size(false);
 }
 
-void TFormFirmware::Btn_SetIPClick() {
-  if (FJob) return;
-  firmware::TFirmwareJob job;
-  Prepare(job);
-  TWaitCursor wait;
-  QPointer<TFormFirmware> self(this);
-  FJob = &job;
-  const firmware::TBootResult result = job.Set_IP();
-  if (!self) return;
-  FJob = nullptr;
-  if (!FContent) return;
-  if (result.Ok()) {
-    Label_Mesaj->clear();
-    Image_Mesaj->clear();
-  } else {
-    Show_Result(result);
-  }
-}
+void TFormFirmware::Btn_SetIPClick() { Broadcast_Command(false); }
 
-void TFormFirmware::Btn_FabrikaClick() {
+void TFormFirmware::Btn_FabrikaClick() { Broadcast_Command(true); }
+
+void TFormFirmware::Broadcast_Command(bool Factory) {
   if (FJob) return;
   firmware::TFirmwareJob job;
   Prepare(job);
   TWaitCursor wait;
   QPointer<TFormFirmware> self(this);
   FJob = &job;
-  const firmware::TBootResult result = job.Factory();
+  const firmware::TBootResult result = Factory ? job.Factory() : job.Set_IP();
   if (!self) return;
   FJob = nullptr;
   if (!FContent) return;
-  Edit_IP->setText(QString::fromStdString(job.Target.Device_IP));
+  if (Factory) Edit_IP->setText(QString::fromStdString(job.Target.Device_IP));
   if (result.Ok()) {
     Label_Mesaj->clear();
     Image_Mesaj->clear();

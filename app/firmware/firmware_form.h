@@ -85,6 +85,8 @@ class TFormFirmware : public QWidget {
   void Btn_GetInfoClick();
   void Btn_SetIPClick();
   void Btn_FabrikaClick();
+  // "IP Yaz" or "Fabrika Ayarları": a broadcast with the hourglass, no process panel.
+  void Broadcast_Command(bool Factory);
   void Btn_Dosya_SecClick();
 
   void Prepare(firmware::TFirmwareJob& Job);

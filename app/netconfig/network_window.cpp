@@ -716,23 +716,21 @@ void TFormNetworkMain::Cihazi_Yapilandir() {
 
 void TFormNetworkMain::Reset_Selected() {
   if (!Checks()) return;
-  TKumSaati kum;
-  Show_Busy(true);
-  Start_Progress(1, 10);
-  Enable_Controls(false);
-  if (TDeviceInfo* d = Selected_Device()) FConv.Reset_Module(*d, netconfig::Address_Of(*d));
-  while (Timer_Progress.isActive()) iZaman::Wait(10);
-  Enable_Controls(true);
-  Stop_Progress();
-  Show_Busy(false);
+  Reset_Run([this] {
+    if (TDeviceInfo* d = Selected_Device()) FConv.Reset_Module(*d, netconfig::Address_Of(*d));
+  });
 }
 
 void TFormNetworkMain::Reset_All() {
+  Reset_Run([this] { FConv.Reset_All(FBoundIP); });
+}
+
+void TFormNetworkMain::Reset_Run(const std::function<void()>& Send) {
   TKumSaati kum;
   Show_Busy(true);
   Start_Progress(1, 10);
   Enable_Controls(false);
-  FConv.Reset_All(FBoundIP);
+  Send();
   while (Timer_Progress.isActive()) iZaman::Wait(10);
   Enable_Controls(true);
   Stop_Progress();

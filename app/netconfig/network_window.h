@@ -148,6 +148,8 @@ class TFormNetworkMain : public QDialog {
   bool Checks();
   // The common end of the module commands.
   void Restore();
+  // The reset commands' frame: busy layer and a short progress run around the sending.
+  void Reset_Run(const std::function<void()>& Send);
   bool Girdi(const QString& Baslik, const QString& Etiket, QString& Metin);
   void Masaustu_Araci(const QList<QPair<QString, QStringList>>& Adaylar);
   void Service_Key(QKeyEvent* e, bool& Yutuldu);

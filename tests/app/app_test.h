@@ -60,4 +60,8 @@ void When_Modal(std::function<void(T*)> Action) {
   timer->start();
 }
 
+// The body of a window test program: every registered class under one application
+// object, on the offscreen platform unless another is named; 0 when all passed.
+int Run_Test_Classes(int argc, char** argv);
+
 }  // namespace belora::test

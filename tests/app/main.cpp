@@ -12,7 +12,7 @@ std::vector<std::function<QObject*()>>& Test_Classes() {
 }
 }  // namespace belora::test
 
-int main(int argc, char** argv) {
+int belora::test::Run_Test_Classes(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   belora::app::TBeloraApplication app(argc, argv);
   belora::app::Uygulamayi_Hazirla();
@@ -24,3 +24,7 @@ int main(int argc, char** argv) {
   belora::app::Remove_Qt_Hooks();
   return failed == 0 ? 0 : 1;
 }
+
+#ifndef BELORA_OWN_MAIN
+int main(int argc, char** argv) { return belora::test::Run_Test_Classes(argc, argv); }
+#endif

@@ -64,6 +64,14 @@ std::unique_ptr<TFormNetworkMain> Window() {
   return w;
 }
 
+// A window that has searched and lists Count modules; null when it lists another number.
+std::unique_ptr<TFormNetworkMain> Searched(int Count) {
+  auto w = Window();
+  w->Search(TFormNetworkMain::TArama::Ara);
+  if (w->Board_List->topLevelItemCount() != Count) w.reset();
+  return w;
+}
+
 QStringList Column(const QTreeWidget* l, int c) {
   QStringList out;
   for (int r = 0; r < l->topLevelItemCount(); ++r) out << l->topLevelItem(r)->text(c);
@@ -168,9 +176,8 @@ class NetworkWindowTest : public QObject {
     test::TempDir dir;
     TModsim sim(dir.File("state"), {"--module", Module("0A:42:4C:00:00:01", "192.168.1.20")});
     QVERIFY(sim.Up);
-    auto w = Window();
-    w->Search(TFormNetworkMain::TArama::Ara);
-    QCOMPARE(w->Board_List->topLevelItemCount(), 1);
+    auto w = Searched(1);
+    QVERIFY(w);
     w->Girdi_Kutusu = [](const QString& Baslik, const QString& Etiket, QString& Metin) {
       return Baslik == "IP ile Ara" && Etiket == "IP Adresi" && Metin == "192.168.1." && false;
     };
@@ -184,9 +191,8 @@ class NetworkWindowTest : public QObject {
     test::TempDir dir;
     TModsim sim(dir.File("state"), {"--module", Module("0A:42:4C:00:00:01", "192.168.1.20")});
     QVERIFY(sim.Up);
-    auto w = Window();
-    w->Search(TFormNetworkMain::TArama::Ara);
-    QCOMPARE(w->Board_List->topLevelItemCount(), 1);
+    auto w = Searched(1);
+    QVERIFY(w);
     auto* port = w->Pages->findChild<QLineEdit*>("Dinleme_Portu");
     QVERIFY(port);
     port->setText("6123");
@@ -202,9 +208,8 @@ class NetworkWindowTest : public QObject {
     test::TempDir dir;
     TModsim sim(dir.File("state"), {"--never-ack", "--module", Module("0A:42:4C:00:00:01", "192.168.1.20")});
     QVERIFY(sim.Up);
-    auto w = Window();
-    w->Search(TFormNetworkMain::TArama::Ara);
-    QCOMPARE(w->Board_List->topLevelItemCount(), 1);
+    auto w = Searched(1);
+    QVERIFY(w);
     TMesajKaydedici mesajlar;
     w->Cihaza_Yaz();
     QCOMPARE(mesajlar.Metinler(), QStringList({"İşlem başarısız!"}));
@@ -217,9 +222,8 @@ class NetworkWindowTest : public QObject {
     TModsim sim(dir.File("state"), {"--module", Module("0A:42:4C:00:00:01", "192.168.1.20", ",listen_port=7001"),
                                     "--module", Module("0A:42:4C:00:00:02", "192.168.1.21", ",listen_port=7002")});
     QVERIFY(sim.Up);
-    auto w = Window();
-    w->Search(TFormNetworkMain::TArama::Ara);
-    QCOMPARE(w->Board_List->topLevelItemCount(), 2);
+    auto w = Searched(2);
+    QVERIFY(w);
     QVERIFY(w->Act_Yapistir->isVisible() == false);
     Select(*w, 0);
     w->Kopyala();
@@ -243,9 +247,8 @@ class NetworkWindowTest : public QObject {
     test::TempDir dir;
     TModsim sim(dir.File("state"), {"--module", Module("02:4C:56:00:00:07", "10.0.0.7")});
     QVERIFY(sim.Up);
-    auto w = Window();
-    w->Search(TFormNetworkMain::TArama::Ara);
-    QCOMPARE(w->Board_List->topLevelItemCount(), 1);
+    auto w = Searched(1);
+    QVERIFY(w);
     QCOMPARE(Colour(w->Board_List, 0), QString("fuchsia"));
     TMesajKaydedici mesajlar;
     w->Cihazi_Yapilandir();
@@ -289,9 +292,8 @@ class NetworkWindowTest : public QObject {
     TModsim sim(dir.File("state"), {"--module", Module("0A:42:4C:00:00:01", "192.168.1.20"), "--module",
                                     "generation=packed,password=gizli1,mac=0A:42:4C:00:00:03,ip=192.168.1.9"});
     QVERIFY(sim.Up);
-    auto w = Window();
-    w->Search(TFormNetworkMain::TArama::Ara);
-    QCOMPARE(w->Board_List->topLevelItemCount(), 1);
+    auto w = Searched(1);
+    QVERIFY(w);
     for (const char* typed : {"yanlis", "gizli1"}) {
       w->Sifre_Sor = [&](QString& Sifre) { return Sifre = typed, true; };
       w->Sifre_Girisi();
