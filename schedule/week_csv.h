@@ -1,0 +1,16 @@
+// The week as CSV for a spreadsheet or the caretaker: one line per bell with the day's
+// Turkish name, start, end and relay, after a header line; UTF-8, comma-separated.
+#pragma once
+#include <string>
+
+#include "schedule/week.h"
+
+namespace belora {
+
+// "Gün,Başlama,Bitiş,Röle" then e.g. "Pazartesi,08:20:00,08:20:05,1"; days in order
+// Monday..Sunday, each day's bells in time order; empty bells left out.
+std::string Week_Csv(const TZilGunleri& Week);
+// Writes Week_Csv atomically; false with a Turkish reason when the file cannot be written.
+bool Save_Week_Csv(const std::string& Path, const TZilGunleri& Week, std::string* Reason = nullptr);
+
+}  // namespace belora
