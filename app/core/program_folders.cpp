@@ -20,6 +20,14 @@ std::string With_Separator(std::string folder) {
 
 bool Writable(const std::string& folder) { return ::access(folder.c_str(), W_OK | X_OK) == 0; }
 
+// An installed copy: root may write there, but settings must not land among the system's
+// programs (nor stay behind when the package is removed).
+bool System_Folder(const std::string& folder) {
+  for (const char* root : {"/usr/", "/bin/", "/sbin/", "/opt/"})
+    if (folder.rfind(root, 0) == 0) return true;
+  return false;
+}
+
 }  // namespace
 
 std::string Executable_Folder() {
@@ -55,7 +63,7 @@ std::string Settings_Folder() {
   }
   if (const char* env = std::getenv("BELORA_CONFIG_DIR"); env && *env) return With_Separator(env);
   const std::string exe = Executable_Folder();
-  return Writable(exe) ? exe : User_Config_Folder();
+  return Writable(exe) && !System_Folder(exe) ? exe : User_Config_Folder();
 }
 
 void Set_Executable_Folder(const std::string& folder) {

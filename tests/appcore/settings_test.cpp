@@ -166,6 +166,9 @@ TEST(SettingsFolder, FallsBackToTheUserConfigFolderWhenTheExecutableFolderIsNotW
   Set_Executable_Folder("/nonexistent-belora-folder");
   EXPECT_EQ(Settings_Folder(), config.Path() + "/belora/");
   EXPECT_TRUE(std::filesystem::is_directory(config.Path() + "/belora"));
+  // An installed copy, even when run by root who may write there.
+  Set_Executable_Folder("/usr/bin");
+  EXPECT_EQ(Settings_Folder(), config.Path() + "/belora/");
 
   test::TempDir exe;
   Set_Executable_Folder(exe.Path());
