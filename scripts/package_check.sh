@@ -106,7 +106,7 @@ if [ "${1:-}" = --start ]; then
     fail "no Settings.ini in $config/belora/ after the login (there: $(ls -A "$config/belora" 2>&1))"
   stray=$(written_beside)
   [ -z "$stray" ] || fail "the installed program wrote beside its executable: $stray"
-  say "settings written to \$XDG_CONFIG_HOME/belora/ ($(ls -A "$config/belora" | tr '\n' ' ')), nothing to /usr/bin"
+  say "settings written to \$XDG_CONFIG_HOME/belora/ ($(cd "$config/belora" && echo *)), nothing to /usr/bin"
 
   kill "$app_pid"
   wait "$app_pid" 2>/dev/null || true
@@ -139,7 +139,7 @@ installed=false
 cleanup() {
   if $installed; then
     echo "package check: removing the package after a failure" >&2
-    apt purge -y -qq belora >/dev/null 2>&1 || true
+    "${sudo_cmd[@]}" dpkg --purge belora >/dev/null 2>&1 || true
   fi
   rm -rf "$work"
 }
@@ -157,7 +157,7 @@ say "built $(basename "$deb") ($(du -k "$deb" | cut -f1) KiB) in $(($(now_ms) - 
 
 # -- what it holds: the four programs and the data, no test or benchmark program
 dpkg-deb --contents "$deb" | awk '{print $NF}' | sed 's|^\./|/|' >"$work/contents"
-programs=$(grep '^/usr/bin/.' "$work/contents" | sort | tr '\n' ' ')
+programs=$(grep '^/usr/bin/.' "$work/contents" | sort | tr '\n' ' ' || true)
 [ "$programs" = "/usr/bin/belora /usr/bin/belora-cli /usr/bin/belora-modsim /usr/bin/belora-sim " ] ||
   fail "the package's programs are not exactly the four: $programs"
 for f in /usr/share/applications/belora.desktop /usr/share/icons/hicolor/scalable/apps/belora.svg \
@@ -165,7 +165,7 @@ for f in /usr/share/applications/belora.desktop /usr/share/icons/hicolor/scalabl
   /usr/share/doc/belora/examples/okul-haftasi.zil /usr/share/doc/belora/examples/demo-firmware.bin; do
   grep -qx "$f" "$work/contents" || fail "the package lacks $f"
 done
-outside=$(grep -v -e '^/usr/' -e '^/$' "$work/contents" | head -n 3 | tr '\n' ' ')
+outside=$(grep -v -e '^/usr/' -e '^/$' "$work/contents" | head -n 3 | tr '\n' ' ' || true)
 [ -z "$outside" ] || fail "the package puts files outside /usr: $outside"
 depends=$(dpkg-deb --field "$deb" Depends)
 for d in libcap2-bin qt6-translations-l10n libqt6widgets6 libc6; do
@@ -211,10 +211,15 @@ for f in /usr/bin/belora /usr/bin/belora-cli /usr/bin/belora-sim /usr/bin/belora
   /usr/share/doc/belora; do
   ! [ -e "$f" ] || fail "$f is still there after apt-get remove"
 done
-apt purge -y -qq belora >"$work/apt-purge.log" 2>&1 || fail "apt-get purge belora failed"
+# Without configuration files the removal is already complete and dpkg forgets the package.
+if dpkg-query -W belora >/dev/null 2>&1; then
+  apt purge -y -qq belora >"$work/apt-purge.log" 2>&1 || fail "apt-get purge belora failed"
+else
+  say "the removal left nothing to purge"
+fi
 installed=false
-! dpkg-query -W -f='${Status}' belora 2>/dev/null | grep -q "installed" ||
-  fail "dpkg still lists belora after the purge: $(dpkg-query -W -f='${Status}' belora)"
+left=$(dpkg-query -W -f='${db:Status-Status}' belora 2>/dev/null || true)
+[ -z "$left" ] || [ "$left" = not-installed ] || fail "dpkg still lists belora after the purge ($left)"
 ! [ -e /usr/bin/Settings.ini ] && ! [ -e /usr/bin/Cihazlar.ini ] || fail "settings files are left in /usr/bin"
 say "removed and purged: no program, desktop entry, icon or document left"
 say "passed in $(($(now_ms) - begin)) ms"
