@@ -38,7 +38,7 @@ set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_CONTACT "${BELORA_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "school and factory bells through networked relay controllers")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-# A RelWithDebInfo build is ten times the size otherwise.
+# Debug information from a RelWithDebInfo build would make it some 25 times larger.
 set(CPACK_STRIP_FILES ON)
 
 set(CPACK_DEBIAN_PACKAGE_NAME belora)
@@ -48,12 +48,14 @@ set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The summary above becomes the first line; CPack indents the rest.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-  "Belora keeps a list of bell controllers, edits a weekly bell programme, writes it to a
-controller and reads it back, rings bells by hand and sets the controller's clock. It also
-finds and configures the network modules and updates their firmware.
+  "Belora keeps a list of bell controllers, edits a weekly bell programme,
+writes it to a controller and reads it back, rings bells by hand and sets
+the controller's clock. It also finds and configures the network modules
+and updates their firmware.
 
-The package holds the Qt program (belora), the command-line tool (belora-cli) and two
-simulators (belora-sim, belora-modsim).")
+The package holds the Qt program (belora), the command-line tool
+(belora-cli) and two simulators (belora-sim, belora-modsim).")
+
 find_program(BELORA_DPKG dpkg)
 mark_as_advanced(BELORA_DPKG)
 if(BELORA_DPKG)
@@ -65,5 +67,6 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcap2-bin, qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA "${PROJECT_SOURCE_DIR}/packaging/postinst")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+
 
 include(CPack)
