@@ -6,7 +6,9 @@
 #   3. a short libFuzzer run over each reader of outside bytes (frames, both schedule file
 #      formats, INI files, module records, the search buffer, bootloader replies and firmware
 #      files), BELORA_FUZZ_SECONDS each;
-#   4. the program in a real window under Xvfb (scripts/window_check.sh).
+#   4. the program in a real window under Xvfb (scripts/window_check.sh);
+#   5. the Debian package built from that build, installed, started and removed
+#      (scripts/package_check.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -52,5 +54,8 @@ done
 
 echo "== the program in a real window (Xvfb)"
 scripts/window_check.sh
+
+echo "== the Debian package: build, install, start, remove"
+scripts/package_check.sh build
 
 echo "== all tests passed"
