@@ -164,6 +164,26 @@ TEST_F(FleetCli, WrongMixesAreUsageErrors) {
   for (int d = 1; d <= kGun_Sayisi; ++d) EXPECT_TRUE(test::Stored_Bells(sims_["Okul"]->State_File(), d).empty());
 }
 
+TEST_F(FleetCli, CtrlCLetsTheRunningControllerFinishAndCancelsTheRest) {
+  for (const char* name : {"Bir", "Iki", "Uc"}) Sim(name, {"--delay", "40"});
+  const std::string ini = List(), file = Week_File();
+  test::TChildProcess cli(BELORA_CLI_PATH, {"week", "write", "--all", "--ini", ini, "--parallel", "1", file});
+  // The first day reaching the first controller shows the run, and its Ctrl+C path, started.
+  const int64_t limit = clock::Monotonic_Ms() + 30000;
+  while (!files::Exists(sims_["Bir"]->State_File()) && clock::Monotonic_Ms() < limit) clock::Sleep_Ms(5);
+  cli.Signal(SIGINT);
+  TRun r;
+  cli.Read_To_End(r.out, r.err);
+  r.code = cli.Exit_Code();
+  EXPECT_EQ(r.code, 1) << r.out << r.err;
+  EXPECT_TRUE(Line_Of(r.out, sims_["Bir"]->Address()).ends_with("  Yazıldı ve doğrulandı")) << r.out;
+  for (const char* name : {"Iki", "Uc"}) {
+    EXPECT_TRUE(Line_Of(r.out, sims_[name]->Address()).ends_with("  İptal edildi")) << r.out;
+    EXPECT_FALSE(files::Exists(sims_[name]->State_File())) << "nothing was sent to " << name;
+  }
+  EXPECT_TRUE(r.out.ends_with("Toplam 3 cihaz: 1 başarılı, 0 başarısız, 2 iptal edildi\n")) << r.out;
+}
+
 TEST_F(FleetCli, WeekExportWritesCsvWithTurkishDayNames) {
   const std::string file = Week_File(), csv = dir_.File("hafta.csv");
   TRun r = Cli({"week", "export", file, csv});
