@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <map>
 #include <set>
 #include <thread>
 
+#include "platform/hooks.h"
 #include "schedule/week_compare.h"
 #include "tests/fleet/sim_fleet.h"
 #include "tests/test_util.h"
@@ -272,6 +274,18 @@ TEST_F(Fleet, ClockCheckMarksTheOnesOffAndClockSetBringsThemBack) {
     EXPECT_EQ(r.State, TState::stOk) << r.Controller.Name;
     EXPECT_LE(std::abs(r.Difference_S), 3) << r.Controller.Name;
   }
+}
+
+TEST_F(Fleet, TheWaitPumpsAnInstalledGuiOnTheCallingThread) {
+  Sim("a", {"--delay", "20"});
+  const std::thread::id caller = std::this_thread::get_id();
+  std::atomic<int> pumped_here{0};
+  hooks::Set_Message_Pump([&] { pumped_here += std::this_thread::get_id() == caller ? 1 : 0; });
+  fleet::TFleetRun run;
+  const auto results = run.Check_Clocks({Controller("a"), Controller("a")});
+  hooks::Set_Message_Pump({});
+  EXPECT_TRUE(results[0].Ok() && results[1].Ok());
+  EXPECT_GT(pumped_here, 0);
 }
 
 TEST(FleetList, TakesNameAndAddressOfEachController) {
