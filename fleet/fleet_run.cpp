@@ -5,6 +5,7 @@
 #include <deque>
 #include <exception>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include "platform/hooks.h"
@@ -48,7 +49,7 @@ std::vector<TResult> Run(const std::vector<TController>& Controllers, int Parall
       results[i].State = TState::stRunning;
       results[i].Text = "Çalışıyor";
       events.push_back(results[i]);
-      threads[i] = std::thread([&, i] {
+      const auto work = [&, i] {
         TResult r = results[i];  // the worker's own copy; results[i] is the caller's
         try {
           Work(r);
@@ -66,7 +67,17 @@ std::vector<TResult> Run(const std::vector<TController>& Controllers, int Parall
         --running;
         ++done;
         changed.notify_all();
-      });
+      };
+      try {
+        threads[i] = std::thread(work);
+      } catch (const std::system_error& e) {
+        // Out of threads: this controller fails, the others go on.
+        results[i].State = TState::stFailed;
+        results[i].Text = std::string("Program hatası: ") + e.what();
+        events.push_back(results[i]);
+        --running;
+        ++done;
+      }
     }
     if (Cancel || callback_error) {
       for (; next < n; ++next) {
