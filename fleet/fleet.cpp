@@ -1,1 +1,195 @@
 #include "fleet/fleet.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+
+#include "fleet/fleet_run.h"
+#include "schedule/week_compare.h"
+#include "support/izaman.h"
+
+namespace belora::fleet {
+namespace {
+
+constexpr uint32_t kDevice_Num = 1;
+
+struct TSessiz_Gosterge : IGosterge {
+  void Set_Max(int) override {}
+  void Step_It() override {}
+};
+
+// One controller's registry and connection, for the length of its worker.
+struct TBaglanti {
+  TDevicesLib Devices;
+  TDevicesLib::TDeviceInfo Cihaz;
+  explicit TBaglanti(const TController& c) {
+    Cihaz.Device_Name = c.Name;
+    Cihaz.Socket.Source = c.Source;
+    Cihaz.Socket.Port = c.Port;
+    Cihaz.Socket.Device_Num = kDevice_Num;
+  }
+  ~TBaglanti() { Lib().Haberlesme().Network().Disconnect(); }
+  TADeviceLib& Lib() { return Devices.ADeviceLib(); }
+  const std::string& Source() const { return Cihaz.Socket.Source; }
+  uint32_t Port() const { return uint32_t(Cihaz.Socket.Port); }
+};
+
+std::string Program_Nedeni(int code) {
+  switch (code) {
+    case rcTimeout:
+    case rcNoReply:
+      return "Cihaz cevap vermedi";
+    case rcSendFailed:
+      return "Bağlantı kurulamadı";
+    case rcPortOpen:
+      return "Seri port açılamadı";
+    case rcChecksum:
+      return "Cihazın cevabı bozuk geldi";
+    case rcBadReply:
+      return "Cihazın cevabı kullanılamaz";
+    case rcRefused:
+      return "Komut gönderilmedi";
+    default:
+      return "Program hatası";
+  }
+}
+
+// Marks r failed with the last exchange's result code and what it means.
+void Basarisiz(TResult& r, TADeviceLib& lib, const std::string& ne) {
+  r.State = TState::stFailed;
+  r.Code = lib.ResponseCmd();
+  r.Device_Code = lib.ResponseOrigin() == TSonuc_Kaynagi::Cihaz;
+  std::string neden;
+  if (r.Device_Code) {
+    const std::string anlam = TADeviceLib::Device_Code_Meaning(lib.ResponseFor(), uint8_t(r.Code));
+    neden = "Cihaz reddetti" + (anlam.empty() ? "" : ": " + anlam) + " (cihaz kodu " + std::to_string(r.Code) + ")";
+  } else {
+    neden = Program_Nedeni(r.Code) + " (program kodu " + std::to_string(r.Code) + ")";
+  }
+  r.Text = ne + ": " + neden;
+}
+
+std::string Gun_Listesi(const std::vector<int>& gunler) {
+  std::string s;
+  for (int d : gunler) s += (s.empty() ? "" : ", ") + std::string(Gun_Adi(d));
+  return s;
+}
+
+void Kopyala(TZilGunleri& hedef, const TZilGunleri& kaynak) {
+  for (int d = 1; d <= kGun_Sayisi; ++d) hedef.Gun(d)->Assign(*kaynak.Gun(d));
+}
+
+// Reads the controller's week and compares it with the sorted Beklenen; false when unread.
+bool Oku_Karsilastir(TBaglanti& b, const TZilGunleri& beklenen, TResult& r, const std::string& okunamadi,
+                     const std::string& farkli, const std::string& ayni) {
+  TZilGunleri okunan;
+  okunan.Clear();
+  okunan.Devices = &b.Devices;
+  TSessiz_Gosterge g;
+  if (!okunan.Tum_Gunlerin_Programlarini_Cihazdan_Yukle(b.Cihaz, g)) {
+    Basarisiz(r, b.Lib(), okunamadi);
+    return false;
+  }
+  const std::vector<int> fark = Farkli_Gunler(beklenen, okunan);
+  if (!fark.empty()) {
+    r.State = TState::stFailed;
+    r.Text = farkli + ": " + Gun_Listesi(fark);
+    return true;
+  }
+  r.State = TState::stOk;
+  r.Text = ayni;
+  return true;
+}
+
+std::string Sn(double s) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%+.0f", s);
+  return buf;
+}
+
+}  // namespace
+
+std::vector<TController> From_List(const TOwningList<TDevicesLib::TDeviceInfo>& List) {
+  std::vector<TController> out;
+  for (const auto& c : List) out.push_back({c->Device_Name, c->Socket.Source, uint32_t(c->Socket.Port)});
+  return out;
+}
+
+TFleetRun::TFleetRun() : Now([] { return iZaman::Now(); }) {}
+
+std::vector<TResult> TFleetRun::Write_Week(const std::vector<TController>& Controllers, const TZilGunleri& Week) {
+  const std::string fazla = Fazla_Zil_Hatasi(Week);
+  if (!fazla.empty()) {
+    std::vector<TResult> results(Controllers.size());
+    for (size_t i = 0; i < results.size(); ++i) {
+      results[i] = {int(i), Controllers[i], TState::stFailed, fazla, rcRefused, false};
+      if (On_Result) On_Result(results[i]);
+    }
+    return results;
+  }
+  TZilGunleri beklenen;
+  Kopyala(beklenen, Week);
+  beklenen.Sirala();
+  return detail::Run(Controllers, Parallel, FCancel, On_Result, [&](TResult& r) {
+    TBaglanti b(r.Controller);
+    TZilGunleri hafta;
+    Kopyala(hafta, beklenen);
+    hafta.Devices = &b.Devices;
+    TSessiz_Gosterge g;
+    if (!hafta.Tum_Gunlerin_Programlarini_Cihaza_Yaz(b.Cihaz, g)) return Basarisiz(r, b.Lib(), "Yazılamadı");
+    Oku_Karsilastir(b, beklenen, r, "Geri okunamadı", "Geri okunan program farklı", "Yazıldı ve doğrulandı");
+  });
+}
+
+std::vector<TResult> TFleetRun::Verify_Week(const std::vector<TController>& Controllers, const TZilGunleri& Week) {
+  TZilGunleri beklenen;
+  Kopyala(beklenen, Week);
+  beklenen.Sirala();
+  return detail::Run(Controllers, Parallel, FCancel, On_Result, [&](TResult& r) {
+    TBaglanti b(r.Controller);
+    Oku_Karsilastir(b, beklenen, r, "Okunamadı", "Farklı", "Aynı");
+  });
+}
+
+std::vector<TResult> TFleetRun::Check_Clocks(const std::vector<TController>& Controllers) {
+  const std::function<TDateTime()> now = Now ? Now : [] { return iZaman::Now(); };
+  return detail::Run(Controllers, Parallel, FCancel, On_Result, [&](TResult& r) {
+    TBaglanti b(r.Controller);
+    TDateTime date = 0, time = 0;
+    try {
+      if (!b.Lib().Read_Date(b.Source(), b.Port(), kDevice_Num, date)) return Basarisiz(r, b.Lib(), "Tarih okunamadı");
+      if (!b.Lib().Read_Time(b.Source(), b.Port(), kDevice_Num, time)) return Basarisiz(r, b.Lib(), "Saat okunamadı");
+    } catch (const std::invalid_argument&) {
+      r.State = TState::stFailed;
+      r.Text = "Cihazın tarih veya saati geçersiz";
+      return;
+    }
+    const TDateTime pc = now();
+    r.Device_Time = iZaman::Date_Of(date) + iZaman::Time_Of(time);
+    r.Difference_S = std::round((r.Device_Time - pc) * 86400.0);
+    if (std::fabs(r.Difference_S) > kClock_Limit_S) {
+      r.State = TState::stClockOff;
+      r.Text = "Saat " + Sn(r.Difference_S) + " sn farklı";
+    } else {
+      r.State = TState::stOk;
+      r.Text = "Saat doğru";
+    }
+  });
+}
+
+std::vector<TResult> TFleetRun::Set_Clocks(const std::vector<TController>& Controllers, TDateTime At) {
+  // A controller that waited for its turn gets At plus the wait, not a time already past.
+  const auto start = std::chrono::steady_clock::now();
+  return detail::Run(Controllers, Parallel, FCancel, On_Result, [&](TResult& r) {
+    TBaglanti b(r.Controller);
+    const double gecen = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const TDateTime at = At + gecen / 86400.0;
+    if (!b.Lib().Write_Date(b.Source(), b.Port(), kDevice_Num, at)) return Basarisiz(r, b.Lib(), "Tarih yazılamadı");
+    if (!b.Lib().Write_Time(b.Source(), b.Port(), kDevice_Num, at)) return Basarisiz(r, b.Lib(), "Saat yazılamadı");
+    r.State = TState::stOk;
+    r.Device_Time = at;
+    r.Text = "Saat ayarlandı";
+  });
+}
+
+}  // namespace belora::fleet

@@ -57,7 +57,8 @@ class TFleetRun {
   // the run: the run's wait delivers them, pumping the GUI meanwhile, so a window can
   // show them without any dispatching of its own.
   std::function<void(const TResult&)> On_Result;
-  // The PC's clock for the clock operations; tests give their own.
+  // The PC's clock for the clock operations; tests give their own. Called from the
+  // workers, so it must be safe to call from several threads at once.
   std::function<TDateTime()> Now;
 
   TFleetRun();

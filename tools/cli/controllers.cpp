@@ -9,6 +9,7 @@
 #include "support/istr.h"
 #include "tools/cli/groups.h"
 #include "tools/cli/session.h"
+#include "tools/cli/toplu.h"
 
 namespace belora::cli {
 namespace {
@@ -117,6 +118,17 @@ int Remove(TOrtam& o, const std::string& ini, const std::string& number) {
 }
 
 }  // namespace
+
+bool Cihaz_Listesi_Oku(TOrtam& o, const std::string& ini, std::vector<fleet::TController>& liste, int& rc) {
+  TListe l(o, ini);
+  if (!l.Yukle(rc)) return false;
+  if (l.Liste.Count() == 0) {
+    rc = o.Dosya_Hatasi(l.Dosya, "listede cihaz yok");
+    return false;
+  }
+  liste = fleet::From_List(l.Liste);
+  return true;
+}
 
 void Controllers_Komutlari(TKomutlar& k) {
   const TKomut g = k.Grup("controllers", "programın cihaz listesi (Cihazlar.ini)");

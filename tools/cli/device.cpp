@@ -5,6 +5,7 @@
 #include "support/izaman.h"
 #include "tools/cli/groups.h"
 #include "tools/cli/session.h"
+#include "tools/cli/toplu.h"
 
 namespace belora::cli {
 namespace {
@@ -75,21 +76,36 @@ bool Tarih_Saat_Coz(const std::string& text, TDateTime& value) {
   return iZaman::TryEncodeDateTime({y, mo, d, h, mi, s, 0}, value) && y >= 2000 && y <= 2099;
 }
 
-int Clock_Set(TOrtam& o, const std::string& addr, const std::string& when) {
+int Clock_Set(TOrtam& o, const TToplu& t, std::string addr, std::string when) {
   int rc = 0;
+  if (!Konumlar(o, t, addr, when, "now|\"GG.AA.YYYY SS:DD:ss\"", rc)) return rc;
   TAdres a;
-  if (!Adres_Al(o, addr, a, rc)) return rc;
+  if (!*t.Tum && !Adres_Al(o, addr, a, rc)) return rc;
   TDateTime value = 0;
   if (when == "now") {
-    value = iZaman::Now();
+    value = iZaman::Now();  // once: every controller of the list gets the same time
   } else if (!Tarih_Saat_Coz(when, value)) {
     return o.Kullanim_Hatasi("geçersiz tarih/saat (GG.AA.YYYY SS:DD:ss bekleniyordu): " + when);
   }
+  if (*t.Tum)
+    return Toplu_Calistir(o, t, false, [&](fleet::TFleetRun& run, const std::vector<fleet::TController>& list) {
+      return run.Set_Clocks(list, value);
+    });
   TOturum s(a);
   if (!s.Lib().Write_Date(s.Source(), s.Port(), kDevice_Num, value)) return Cihaz_Hatasi(o, "Tarih yazılamadı!", s);
   if (!s.Lib().Write_Time(s.Source(), s.Port(), kDevice_Num, value)) return Cihaz_Hatasi(o, "Saat yazılamadı!", s);
   return o.Basari("Ayarlandı: " + iZaman::Normal_Tarih_Kalibi(value) + " " + iZaman::Normal_Saat_Kalibi(value, false) +
                   " → " + Adres_Metni(a));
+}
+
+int Clock_Check(TOrtam& o, const TToplu& t, std::string addr) {
+  int rc = 0;
+  std::string yok;
+  if (!Konumlar(o, t, addr, yok, "", rc)) return rc;
+  return Toplu_Calistir(
+      o, t, true,
+      [](fleet::TFleetRun& run, const std::vector<fleet::TController>& list) { return run.Check_Clocks(list); },
+      addr);
 }
 
 int Ping(TOrtam& o, const std::string& addr) {
@@ -124,11 +140,25 @@ void Cihaz_Komutlari(TKomutlar& k) {
     k.Islem(c, [=](TOrtam& o) { return Clock_Get(o, *addr); });
   }
   {
-    const TKomut c = k.Komut(clock, "set", "cihazın tarih ve saatini ayarla");
-    const std::string* addr = k.Adres(c);
-    const std::string* when = k.Arguman(c, "WHEN", "now: bu bilgisayarın saati, ya da \"GG.AA.YYYY SS:DD:ss\"",
-                                        "now|\"GG.AA.YYYY SS:DD:ss\"");
-    k.Islem(c, [=](TOrtam& o) { return Clock_Set(o, *addr, *when); });
+    const TKomut c = k.Komut(clock, "set", "cihazın (--all: listedeki tüm cihazların) tarih ve saatini ayarla");
+    const std::string* addr = k.Adres(c, true);
+    const std::string* when = k.Istege_Bagli(c, "WHEN", "now: bu bilgisayarın saati, ya da \"GG.AA.YYYY SS:DD:ss\"",
+                                             "now|\"GG.AA.YYYY SS:DD:ss\"");
+    const TToplu t = Toplu_Secenekleri(k, c);
+    k.Islem(c, [=](TOrtam& o) { return Clock_Set(o, t, *addr, *when); });
+    k.Not(c, std::string("--all ile bilgisayarın saati bir kez okunur; sırası bekleyen cihaz, beklediği süre\n"
+                         "eklenmiş saati alır.\n") +
+                 kToplu_Notu);
+  }
+  {
+    const TKomut c = k.Komut(clock, "check", "cihazın (--all: listedeki tüm cihazların) saatini bilgisayarınkiyle karşılaştır");
+    const std::string* addr = k.Adres(c, true);
+    const TToplu t = Toplu_Secenekleri(k, c);
+    k.Islem(c, [=](TOrtam& o) { return Clock_Check(o, t, *addr); });
+    k.Not(c, std::string("Fark = cihazın saati - bilgisayarın saati, saniye. Farkı ") +
+                 std::to_string(int(fleet::kClock_Limit_S)) +
+                 " saniyeden çok olan ya da cevap vermeyen\ncihazın satırı \"!\" ile başlar; çıkış durumu o zaman 1.\n" +
+                 kToplu_Notu);
   }
   {
     const TKomut c = k.Komut(nullptr, "ping", "cihaz cevap veriyor mu");

@@ -12,6 +12,7 @@
 #include "platform/files.h"
 #include "platform/net_interfaces.h"
 #include "tools/cli/groups.h"
+#include "tools/cli/session.h"
 
 namespace belora::cli {
 namespace {
@@ -123,33 +124,6 @@ int List(TOrtam& o, const std::string& dosya) {
 
 // ---- the bootloader -----------------------------------------------------------------
 
-std::atomic<TFirmwareJob*> g_Is{nullptr};
-static_assert(std::atomic<TFirmwareJob*>::is_always_lock_free);
-
-extern "C" void Iptal_Isareti(int) {
-  if (TFirmwareJob* j = g_Is.load()) j->Cancel();
-}
-
-// Ctrl+C and SIGTERM cancel the job for as long as this lives.
-class TIptal {
- public:
-  explicit TIptal(TFirmwareJob& j) {
-    g_Is = &j;
-    FInt = std::signal(SIGINT, Iptal_Isareti);
-    FTerm = std::signal(SIGTERM, Iptal_Isareti);
-  }
-  ~TIptal() {
-    std::signal(SIGINT, FInt);
-    std::signal(SIGTERM, FTerm);
-    g_Is = nullptr;
-  }
-  TIptal(const TIptal&) = delete;
-  TIptal& operator=(const TIptal&) = delete;
-
- private:
-  void (*FInt)(int);
-  void (*FTerm)(int);
-};
 
 int Info(TOrtam& o, const std::string& ip, const std::string& adapter, const std::string& ports) {
   TFirmwareJob job;

@@ -5,8 +5,8 @@
 
 namespace belora::cli {
 
-void Week_Komutlari(TKomutlar& k);         // week write|read|verify|clear|show
-void Cihaz_Komutlari(TKomutlar& k);        // relay, relays, clock get|set, ping
+void Week_Komutlari(TKomutlar& k);         // week write|read|verify|clear|show|export
+void Cihaz_Komutlari(TKomutlar& k);        // relay, relays, clock get|set|check, ping
 void Controllers_Komutlari(TKomutlar& k);  // controllers list|add|remove
 void Terminal_Komutlari(TKomutlar& k);     // device info, logs count|read|erase, users count|list
 void Izleme_Komutlari(TKomutlar& k);       // terminals, monitor

@@ -41,10 +41,10 @@ std::vector<const CLI::Option*> Secenekler(const CLI::App& a) {
   return a.get_options([](const CLI::Option* o) { return !o->get_positional(); });
 }
 
-// An optional argument is the list of "help [KOMUT ...]".
+// An optional list is that of "help [KOMUT ...]"; a single optional one is checked by its command.
 std::string Arguman_Adi(const CLI::Option& o) {
   const std::string ad = o.get_option_text().empty() ? o.get_name() : o.get_option_text();
-  return o.get_required() ? ad : "[" + ad + " ...]";
+  return o.get_required() || o.get_expected_max() <= 1 ? ad : "[" + ad + " ...]";
 }
 
 std::string Arguman_Satiri(const CLI::App& a) {
@@ -213,9 +213,23 @@ const std::string* TKomutlar::Arguman(TKomut komut, const std::string& ad, const
   return &yer;
 }
 
-const std::string* TKomutlar::Adres(TKomut komut) {
-  const std::string* yer =
-      Arguman(komut, "ADDR", "cihazın adresi: HOST[:PORT] (port verilmezse 5000) veya SERIAL@BAUD");
+const std::string* TKomutlar::Istege_Bagli(TKomut komut, const std::string& ad, const std::string& aciklama,
+                                          const std::string& gorunum) {
+  std::string& yer = Yeni_Deger();
+  komut->add_option(ad, yer, aciklama)->option_text(gorunum);
+  return &yer;
+}
+
+const bool* TKomutlar::Bayrak(TKomut komut, const std::string& ad, const std::string& aciklama) {
+  bool& yer = FBayraklar.emplace_back(false);
+  komut->add_flag(ad, yer, aciklama);
+  return &yer;
+}
+
+const std::string* TKomutlar::Adres(TKomut komut, bool istege_bagli) {
+  const std::string aciklama = "cihazın adresi: HOST[:PORT] (port verilmezse 5000) veya SERIAL@BAUD";
+  const std::string* yer = istege_bagli ? Istege_Bagli(komut, "ADDR", aciklama + "; --all ile verilmez")
+                                        : Arguman(komut, "ADDR", aciklama);
   komut->add_option("--timeout", FZaman_Asimi, FKok->get_option("--timeout")->get_description())->option_text("MS");
   return yer;
 }

@@ -62,8 +62,15 @@ class TKomutlar {
   // A required argument, shown in the usage as `ad` or else as `gorunum` ("on|off").
   const std::string* Arguman(TKomut komut, const std::string& ad, const std::string& aciklama,
                              const std::string& gorunum = "");
-  // ADDR plus --timeout: a command that talks to a controller.
-  const std::string* Adres(TKomut komut);
+  // An argument the command itself checks (required unless another option is given);
+  // empty when not given. Shown like a required one.
+  const std::string* Istege_Bagli(TKomut komut, const std::string& ad, const std::string& aciklama,
+                                  const std::string& gorunum = "");
+  // ADDR plus --timeout: a command that talks to a controller. With istege_bagli the
+  // command checks ADDR itself (it may also work on the whole controller list).
+  const std::string* Adres(TKomut komut, bool istege_bagli = false);
+  // A flag without a value ("--all").
+  const bool* Bayrak(TKomut komut, const std::string& ad, const std::string& aciklama);
   // An option with a value ("--ini", "FILE"); empty when not given. A group's option is also
   // taken after its command when that command declares the same option.
   const std::string* Secenek(TKomut komut, const std::string& ad, const std::string& deger,
@@ -79,6 +86,7 @@ class TKomutlar {
 
   std::unique_ptr<CLI::App> FKok;
   std::deque<std::string> FDegerler;  // parsed values; a deque keeps their addresses
+  std::deque<bool> FBayraklar;
   std::map<const CLI::App*, TIslem> FIslemler;
   std::map<std::pair<const CLI::App*, std::string>, std::string*> FOrtak;  // a group option's storage
   std::vector<const CLI::Option*> FDolu_Olmali;                            // a given value may not be empty

@@ -2,13 +2,40 @@
 
 #include <arpa/inet.h>
 
+#include <atomic>
 #include <cctype>
+#include <csignal>
 #include <cstdint>
 #include <map>
 
 #include "support/istr.h"
 
 namespace belora::cli {
+
+namespace {
+std::atomic<void*> g_Is{nullptr};
+std::atomic<void (*)(void*)> g_Iptal{nullptr};
+static_assert(std::atomic<void*>::is_always_lock_free);
+static_assert(std::atomic<void (*)(void*)>::is_always_lock_free);
+
+extern "C" void Iptal_Isareti(int) {
+  void* is = g_Is.load();
+  if (auto iptal = g_Iptal.load(); is && iptal) iptal(is);
+}
+}  // namespace
+
+TIptal::TIptal(void (*iptal)(void*), void* is) {
+  g_Iptal = iptal;
+  g_Is = is;
+  FInt = std::signal(SIGINT, Iptal_Isareti);
+  FTerm = std::signal(SIGTERM, Iptal_Isareti);
+}
+
+TIptal::~TIptal() {
+  std::signal(SIGINT, FInt);
+  std::signal(SIGTERM, FTerm);
+  g_Is = nullptr;
+}
 
 TOturum::TOturum(const TAdres& a) {
   Cihaz.Socket.Source = a.Source;

@@ -10,6 +10,21 @@ namespace belora::cli {
 
 constexpr int kDevice_Num = 1;
 
+// Ctrl+C and SIGTERM call Cancel() of a long command's job for as long as this lives.
+class TIptal {
+ public:
+  template <class T>
+  explicit TIptal(T& is) : TIptal([](void* p) { static_cast<T*>(p)->Cancel(); }, &is) {}
+  ~TIptal();
+  TIptal(const TIptal&) = delete;
+  TIptal& operator=(const TIptal&) = delete;
+
+ private:
+  TIptal(void (*iptal)(void*), void* is);
+  void (*FInt)(int);
+  void (*FTerm)(int);
+};
+
 // One controller's registry and connection for the length of a command.
 struct TOturum {
   TDevicesLib Devices;

@@ -3,9 +3,12 @@
 
 #include "schedule/schedule_file.h"
 #include "schedule/week.h"
+#include "schedule/week_compare.h"
+#include "schedule/week_csv.h"
 #include "support/izaman.h"
 #include "tools/cli/groups.h"
 #include "tools/cli/session.h"
+#include "tools/cli/toplu.h"
 
 namespace belora::cli {
 namespace {
@@ -66,8 +69,22 @@ bool Oku(TOrtam& o, TOturum& s, TZilGunleri& week) {
   return week.Tum_Gunlerin_Programlarini_Cihazdan_Yukle(s.Cihaz, gosterge);
 }
 
-int Week_Write(TOrtam& o, const std::string& addr, const std::string& file) {
+// The file's week to every controller of the list, or compared with each.
+int Week_All(TOrtam& o, const TToplu& t, const std::string& file, bool write) {
   int rc = 0;
+  TZilGunleri week;
+  if (!Dosya_Oku(o, file, week, rc)) return rc;
+  const std::string fazla = Fazla_Zil_Hatasi(week);
+  if (write && !fazla.empty()) return o.Dosya_Hatasi(file, fazla);
+  return Toplu_Calistir(o, t, false, [&](fleet::TFleetRun& run, const std::vector<fleet::TController>& list) {
+    return write ? run.Write_Week(list, week) : run.Verify_Week(list, week);
+  });
+}
+
+int Week_Write(TOrtam& o, const TToplu& t, std::string addr, std::string file) {
+  int rc = 0;
+  if (!Konumlar(o, t, addr, file, "FILE", rc)) return rc;
+  if (*t.Tum) return Week_All(o, t, file, true);
   TAdres a;
   TZilGunleri week;
   if (!Adres_Al(o, addr, a, rc) || !Dosya_Oku(o, file, week, rc)) return rc;
@@ -99,16 +116,10 @@ int Week_Read(TOrtam& o, const std::string& addr, const std::string& file) {
   return o.Basari("Okundu: " + Ozet(week) + " " + Adres_Metni(a) + " → " + file);
 }
 
-// The bells of a day that ring, as "HH:MM:SS-HH:MM:SS R" lines in order.
-std::vector<std::string> Zil_Satirlari(const TZilSaatleri& day) {
-  std::vector<std::string> lines;
-  for (const auto& z : day)
-    if (!z->Bos()) lines.push_back(Saat(z->StartTime) + "-" + Saat(z->FinishTime) + " R" + std::to_string(z->RelayNum));
-  return lines;
-}
-
-int Week_Verify(TOrtam& o, const std::string& addr, const std::string& file) {
+int Week_Verify(TOrtam& o, const TToplu& t, std::string addr, std::string file) {
   int rc = 0;
+  if (!Konumlar(o, t, addr, file, "FILE", rc)) return rc;
+  if (*t.Tum) return Week_All(o, t, file, false);
   TAdres a;
   TZilGunleri expected;
   if (!Adres_Al(o, addr, a, rc) || !Dosya_Oku(o, file, expected, rc)) return rc;
@@ -146,16 +157,28 @@ int Week_Show(TOrtam& o, const std::string& file) {
   return kBasari;
 }
 
+int Week_Export(TOrtam& o, const std::string& file, const std::string& csv) {
+  int rc = 0;
+  TZilGunleri week;
+  if (!Dosya_Oku(o, file, week, rc)) return rc;
+  std::string neden;
+  if (!Save_Week_Csv(csv, week, &neden)) return o.Dosya_Hatasi(csv, neden);
+  return o.Basari("Aktarıldı: " + Ozet(week) + " " + file + " → " + csv);
+}
+
 }  // namespace
 
 void Week_Komutlari(TKomutlar& k) {
   const TKomut week = k.Grup("week", "haftalık zil programı: dosyadan cihaza, cihazdan dosyaya");
   const std::string dosya = "zil programı dosyası (.belora uzantılısı eski biçimdedir)";
   {
-    const TKomut c = k.Komut(week, "write", "dosyadaki haftayı cihaza yaz");
-    const std::string* addr = k.Adres(c);
-    const std::string* file = k.Arguman(c, "FILE", dosya);
-    k.Islem(c, [=](TOrtam& o) { return Week_Write(o, *addr, *file); });
+    const TKomut c = k.Komut(week, "write", "dosyadaki haftayı cihaza (--all: listedeki tüm cihazlara) yaz");
+    const std::string* addr = k.Adres(c, true);
+    const std::string* file = k.Istege_Bagli(c, "FILE", dosya);
+    const TToplu t = Toplu_Secenekleri(k, c);
+    k.Islem(c, [=](TOrtam& o) { return Week_Write(o, t, *addr, *file); });
+    k.Not(c, std::string("--all ile her cihaza yazılan program geri okunup karşılaştırılır (\"Yazıldı ve doğrulandı\").\n") +
+                 kToplu_Notu);
   }
   {
     const TKomut c = k.Komut(week, "read", "cihazdaki haftayı oku ve dosyaya sakla");
@@ -164,11 +187,14 @@ void Week_Komutlari(TKomutlar& k) {
     k.Islem(c, [=](TOrtam& o) { return Week_Read(o, *addr, *file); });
   }
   {
-    const TKomut c = k.Komut(week, "verify", "cihazdaki haftayı dosyayla karşılaştır");
-    const std::string* addr = k.Adres(c);
-    const std::string* file = k.Arguman(c, "FILE", dosya);
-    k.Islem(c, [=](TOrtam& o) { return Week_Verify(o, *addr, *file); });
-    k.Not(c, "Farklar standart çıktıya yazılır: \"-\" dosyada olup cihazda olmayan, \"+\" tersi; çıkış durumu 1.");
+    const TKomut c = k.Komut(week, "verify", "cihazdaki (--all: listedeki tüm cihazlardaki) haftayı dosyayla karşılaştır");
+    const std::string* addr = k.Adres(c, true);
+    const std::string* file = k.Istege_Bagli(c, "FILE", dosya);
+    const TToplu t = Toplu_Secenekleri(k, c);
+    k.Islem(c, [=](TOrtam& o) { return Week_Verify(o, t, *addr, *file); });
+    k.Not(c, "Farklar standart çıktıya yazılır: \"-\" dosyada olup cihazda olmayan, \"+\" tersi; çıkış durumu 1.\n"
+             "--all ile her cihaz için \"Aynı\" ya da farklı günlerin adları yazılır.");
+    k.Not(c, kToplu_Notu);
   }
   {
     const TKomut c = k.Komut(week, "clear", "cihazdaki tüm programları sil");
@@ -179,6 +205,14 @@ void Week_Komutlari(TKomutlar& k) {
     const TKomut c = k.Komut(week, "show", "dosyadaki haftayı tablo olarak yaz");
     const std::string* file = k.Arguman(c, "FILE", dosya);
     k.Islem(c, [=](TOrtam& o) { return Week_Show(o, *file); });
+  }
+  {
+    const TKomut c = k.Komut(week, "export", "dosyadaki haftayı CSV olarak sakla (tablolama programı için)");
+    const std::string* file = k.Arguman(c, "FILE", dosya);
+    const std::string* csv = k.Arguman(c, "OUT.csv", "yazılacak CSV dosyası");
+    k.Islem(c, [=](TOrtam& o) { return Week_Export(o, *file, *csv); });
+    k.Not(c, "CSV UTF-8, virgülle ayrılmış: \"Gün,Başlama,Bitiş,Röle\" başlığı, sonra her zil için bir satır\n"
+             "(Pazartesi..Pazar, her gün saat sırasıyla; çalmayan ziller yazılmaz).");
   }
 }
 

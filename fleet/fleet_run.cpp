@@ -1,0 +1,125 @@
+#include "fleet/fleet_run.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+#include "platform/hooks.h"
+
+namespace belora::fleet::detail {
+namespace {
+
+// Short enough for a GUI to stay responsive, and for a Cancel raised by a signal handler
+// (which cannot notify) to be seen soon.
+constexpr auto kPumped_Slice = std::chrono::milliseconds(10);
+constexpr auto kSlice = std::chrono::milliseconds(50);
+
+}  // namespace
+
+std::vector<TResult> Run(const std::vector<TController>& Controllers, int Parallel, const std::atomic<bool>& Cancel,
+                         const std::function<void(const TResult&)>& On_Result, const TWork& Work) {
+  const size_t n = Controllers.size();
+  std::vector<TResult> results(n);
+  for (size_t i = 0; i < n; ++i) {
+    results[i].Index = int(i);
+    results[i].Controller = Controllers[i];
+  }
+  const size_t parallel = size_t(std::max(1, Parallel));
+
+  std::mutex lock;
+  std::condition_variable changed;
+  std::deque<TResult> events;  // for On_Result, in the order things happened
+  std::vector<std::thread> threads(n);
+  std::vector<bool> ended(n, false);
+  size_t next = 0, running = 0, done = 0;
+  // A callback that throws stops the run; the error reaches the caller once no worker runs.
+  std::exception_ptr callback_error;
+
+  std::unique_lock<std::mutex> g(lock);
+  for (;;) {
+    // Starting under the lock keeps the queue's order true: a start is always queued
+    // before the end of anything started after it.
+    while (next < n && running < parallel && !Cancel && !callback_error) {
+      const size_t i = next++;
+      ++running;
+      results[i].State = TState::stRunning;
+      results[i].Text = "Çalışıyor";
+      events.push_back(results[i]);
+      const auto work = [&, i] {
+        TResult r = results[i];  // the worker's own copy; results[i] is the caller's
+        try {
+          Work(r);
+        } catch (const std::exception& e) {
+          r.State = TState::stFailed;
+          r.Text = std::string("Program hatası: ") + e.what();
+        } catch (...) {
+          r.State = TState::stFailed;
+          r.Text = "Program hatası";
+        }
+        std::lock_guard<std::mutex> k(lock);
+        results[i] = r;
+        events.push_back(r);
+        ended[i] = true;
+        --running;
+        ++done;
+        changed.notify_all();
+      };
+      try {
+        threads[i] = std::thread(work);
+      } catch (const std::system_error& e) {
+        // Out of threads: this controller fails, the others go on.
+        results[i].State = TState::stFailed;
+        results[i].Text = std::string("Program hatası: ") + e.what();
+        events.push_back(results[i]);
+        --running;
+        ++done;
+      }
+    }
+    if (Cancel || callback_error) {
+      for (; next < n; ++next) {
+        results[next].State = TState::stCancelled;
+        results[next].Text = "İptal edildi";
+        events.push_back(results[next]);
+        ++done;
+      }
+    }
+    while (!events.empty()) {
+      const TResult r = std::move(events.front());
+      events.pop_front();
+      if (On_Result && !callback_error) {
+        g.unlock();
+        try {
+          On_Result(r);
+        } catch (...) {
+          callback_error = std::current_exception();
+        }
+        g.lock();
+      }
+    }
+    for (size_t i = 0; i < n; ++i)
+      if (ended[i] && threads[i].joinable()) {
+        g.unlock();
+        threads[i].join();
+        g.lock();
+      }
+    if (done == n && events.empty()) break;
+    const bool pumped = hooks::Has_Message_Pump();
+    changed.wait_for(g, pumped ? kPumped_Slice : kSlice, [&] { return !events.empty() || (Cancel && next < n); });
+    if (pumped) {
+      g.unlock();
+      hooks::Process_Messages();
+      g.lock();
+    }
+  }
+  g.unlock();
+  for (auto& t : threads)
+    if (t.joinable()) t.join();
+  if (callback_error) std::rethrow_exception(callback_error);
+  return results;
+}
+
+}  // namespace belora::fleet::detail

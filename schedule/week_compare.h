@@ -1,0 +1,15 @@
+// Two weeks compared as the operator reads them: the bells that ring, day by day.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "schedule/week.h"
+
+namespace belora {
+
+// The day's ringing bells as "HH:MM:SS-HH:MM:SS R2", in list order (empty bells left out).
+std::vector<std::string> Zil_Satirlari(const TZilSaatleri& Gun);
+// Days 1..7 whose ringing bells differ, order included; both weeks are expected sorted.
+std::vector<int> Farkli_Gunler(const TZilGunleri& Beklenen, const TZilGunleri& Okunan);
+
+}  // namespace belora
