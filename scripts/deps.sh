@@ -13,6 +13,7 @@ packages=(
   libgtest-dev libgmock-dev
   clang libclang-rt-14-dev
   xvfb xauth fonts-dejavu-core iproute2
+  poppler-utils
 )
 if [ "${1:-}" = --run ]; then
   packages=("${run_packages[@]}")
