@@ -19,6 +19,7 @@
 #include "app/main_window.h"
 #include "app/printing/week_print.h"
 #include "support/ibytes.h"
+#include "support/izaman.h"
 #include "tests/app/app_test.h"
 #include "tests/child_process.h"
 #include "widgets/bell_grid.h"
@@ -293,6 +294,27 @@ class FleetWindowsTest : public QObject {
     QVERIFY(shown);
     QVERIFY(!w.FAktarimda);
     w.close();
+  }
+
+  // The window checks by itself once shown, and sets clocks to the PC's clock it was given.
+  void clockWindowChecksWhenShownAndSetsToItsOwnClock() {
+    test::TSettingsDir dir;
+    TSim sim(dir.File("s.state"));
+    TFormSaatDurumu f({{"Ana Bina", "127.0.0.1", uint32_t(sim.Port())}});
+    f.Simdi = [] { return iZaman::Now() + 600 / 86400.0; };  // the PC ten minutes ahead
+    int checks = 0;
+    connect(&f, &TFormSaatDurumu::Bitti, &f, [&] { ++checks; });
+    f.show();
+    QTRY_COMPARE(checks, 1);
+    QVERIFY2(std::abs(Seconds(f.Liste->topLevelItem(0)->text(TFormSaatDurumu::sFark)) + 600) <= 2,
+             qPrintable(f.Liste->topLevelItem(0)->text(TFormSaatDurumu::sFark)));
+    QVERIFY(f.Isaretli(0));
+    f.Btn_Esitle->click();
+    QCOMPARE(checks, 2);  // checked again after setting
+    QVERIFY2(std::abs(Seconds(f.Liste->topLevelItem(0)->text(TFormSaatDurumu::sFark))) <= 2,
+             qPrintable(f.Liste->topLevelItem(0)->text(TFormSaatDurumu::sFark)));
+    QVERIFY(!f.Isaretli(0));
+    QVERIFY(!f.Btn_Esitle->isEnabled());
   }
 
   void theWeekAsPdfHasItsDaysAndBellsOnAPage() {
