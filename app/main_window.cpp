@@ -1,6 +1,9 @@
 #include "app/main_window.h"
 
 #include "app/netconfig/network_window.h"
+#include "app/fleet/clock_status_window.h"
+#include "app/fleet/write_all_window.h"
+#include "app/printing/week_print.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -31,6 +34,7 @@
 #include "app/timeout_window.h"
 #include "platform/hooks.h"
 #include "schedule/schedule_file.h"
+#include "schedule/week_csv.h"
 #include "support/istr.h"
 #include "support/izaman.h"
 #include "widgets/bell_grid.h"
@@ -107,6 +111,8 @@ void TFormMain::Arayuzu_Kur() {
   arac->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   Act_Cihaz_Ekle = arac->addAction(QIcon(resimler[widgets::rsEkle]), "Cihaz Ekle  ");
   Act_Cihaz_Ayarlari = arac->addAction(QIcon(resimler[widgets::rsAyarlar]), "Cihaz Ayarları");
+  Act_Tum_Cihazlara_Yaz = arac->addAction(QIcon(resimler[widgets::rsZil]), "Tüm Cihazlara Yaz");
+  Act_Saat_Durumu = arac->addAction(QIcon(resimler[widgets::rsSaat]), "Saat Durumu");
   Mesgul = new widgets::TMesgulGostergesi(arac);
   Act_Mesgul = arac->addWidget(Mesgul);
   Layer_Gorunum(false);
@@ -116,6 +122,8 @@ void TFormMain::Arayuzu_Kur() {
   QAction* cikis = arac->addAction(QIcon(resimler[widgets::rsCikis]), "Çıkış");
   connect(Act_Cihaz_Ekle, &QAction::triggered, this, [this] { Cihaz_Ekle(); });
   connect(Act_Cihaz_Ayarlari, &QAction::triggered, this, [this] { Cihaz_Ayarlari(); });
+  connect(Act_Tum_Cihazlara_Yaz, &QAction::triggered, this, [this] { Tum_Cihazlara_Yaz(); });
+  connect(Act_Saat_Durumu, &QAction::triggered, this, [this] { Saat_Durumu(); });
   connect(cikis, &QAction::triggered, this, &QWidget::close);
 
   Istemci_Alani = new QWidget(this);
@@ -251,7 +259,20 @@ void TFormMain::Menuleri_Kur() {
   QAction* sifre = dosya->addAction("Şifre Değiştir");
   dosya->addSeparator();
   Act_Tum_Programlari_Sil = dosya->addAction("Tüm Programları Sil");
+  // The tool bar's two actions, shared so both places stay in step.
+  dosya->addAction(Act_Tum_Cihazlara_Yaz);
+  dosya->addAction(Act_Saat_Durumu);
   dosya->addSeparator();
+  Act_Yazdir = dosya->addAction("Yazdır…");
+  Act_Yazdir->setShortcut(QKeySequence::Print);
+  Act_Gunu_Yazdir = dosya->addAction("Seçili Günü Yazdır…");
+  Act_Pdf = dosya->addAction("PDF Olarak Kaydet…");
+  Act_Csv = dosya->addAction("CSV Olarak Kaydet…");
+  dosya->addSeparator();
+  connect(Act_Yazdir, &QAction::triggered, this, [this] { Yazdir(false); });
+  connect(Act_Gunu_Yazdir, &QAction::triggered, this, [this] { Yazdir(true); });
+  connect(Act_Pdf, &QAction::triggered, this, [this] { Pdf_Olarak_Kaydet(); });
+  connect(Act_Csv, &QAction::triggered, this, [this] { Csv_Olarak_Kaydet(); });
   QAction* cikis = dosya->addAction("Çıkış");
   connect(zaman, &QAction::triggered, this, [this] {
     if (FProgram && FProgram->Timeout) Zaman_Asimi_Ayarla(this, *FProgram->Timeout, FProgram->Main_Class);
@@ -663,6 +684,80 @@ void TFormMain::Saat_Penceresi() {
   d.DI = c;
   Goster(d);
   Baglantiyi_Kapat();
+}
+
+void TFormMain::Aktarimi_Tut(bool Tut) {
+  FAktarimda = Tut;
+  Istemci_Alani->setEnabled(!Tut);
+}
+
+void TFormMain::Tum_Cihazlara_Yaz() {
+  Gridi_Al();
+  if (FZil_Gunleri.Count() == 0 || FAktarimda) return;
+  if (Devices.DeviceList().Count() == 0) {
+    Uyari(this, "Listede cihaz yok.");
+    return;
+  }
+  if (const std::string fazla = Fazla_Zil_Hatasi(FZil_Gunleri); !fazla.empty()) {
+    Uyari(this, Q(fazla));
+    return;
+  }
+  Baglantiyi_Kapat();
+  TFormTumCihazlaraYaz d(fleet::From_List(Devices.DeviceList()), FZil_Gunleri, this);
+  d.Calisiyor = [this](bool c) { Aktarimi_Tut(c); };
+  Goster(d);
+  Aktarimi_Tut(false);
+}
+
+void TFormMain::Saat_Durumu() {
+  if (FAktarimda) return;
+  if (Devices.DeviceList().Count() == 0) {
+    Uyari(this, "Listede cihaz yok.");
+    return;
+  }
+  Baglantiyi_Kapat();
+  TFormSaatDurumu d(fleet::From_List(Devices.DeviceList()), this);
+  d.Calisiyor = [this](bool c) { Aktarimi_Tut(c); };
+  Goster(d);
+  Aktarimi_Tut(false);
+}
+
+namespace {
+TBaski Baski_Bilgisi(TDevicesLib::TDeviceInfo* Cihaz, int Gun) {
+  TBaski b;
+  if (Cihaz) b.Cihaz_Adi = Q(Cihaz->Device_Name);
+  b.Tarih = QDate::currentDate();
+  b.Gun = Gun;
+  return b;
+}
+}  // namespace
+
+void TFormMain::Yazdir(bool Yalniz_Secili_Gun) {
+  Gridi_Al();
+  Baski_Onizleme(this, FZil_Gunleri, Baski_Bilgisi(Get_Selected_Device(), Yalniz_Secili_Gun ? FSeciliGun : 0),
+                 [this](QDialog& d) { return Goster(d); });
+}
+
+QString TFormMain::Kayit_Yeri(const QString& Baslik, const QString& Suzgec, const QString& Uzanti) {
+  QString ad = Kayit_Yeri_Sor ? Kayit_Yeri_Sor(Baslik, Suzgec) : QFileDialog::getSaveFileName(this, Baslik, {}, Suzgec);
+  if (!ad.isEmpty() && QFileInfo(ad).suffix().isEmpty()) ad += Uzanti;
+  return ad;
+}
+
+void TFormMain::Pdf_Olarak_Kaydet(const QString& Dosya) {
+  Gridi_Al();
+  const QString ad = Dosya.isEmpty() ? Kayit_Yeri("PDF Olarak Kaydet", "PDF dosyaları (*.pdf)", ".pdf") : Dosya;
+  if (ad.isEmpty()) return;
+  QString neden;
+  if (!Pdf_Kaydet(ad, FZil_Gunleri, Baski_Bilgisi(Get_Selected_Device(), 0), &neden)) Uyari(this, neden);
+}
+
+void TFormMain::Csv_Olarak_Kaydet(const QString& Dosya) {
+  Gridi_Al();
+  const QString ad = Dosya.isEmpty() ? Kayit_Yeri("CSV Olarak Kaydet", "CSV dosyaları (*.csv)", ".csv") : Dosya;
+  if (ad.isEmpty()) return;
+  std::string neden;
+  if (!Save_Week_Csv(S(ad), FZil_Gunleri, &neden)) Uyari(this, Q(neden) + "\n" + ad);
 }
 
 void TFormMain::showEvent(QShowEvent* e) {

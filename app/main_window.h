@@ -70,6 +70,12 @@ class TFormMain : public QMainWindow {
   QAction* Act_Cihaz_Ayarlari;
   QAction* Act_Otomatik_Saat;
   QAction* Act_Tum_Programlari_Sil;
+  QAction* Act_Tum_Cihazlara_Yaz;
+  QAction* Act_Saat_Durumu;
+  QAction* Act_Yazdir;
+  QAction* Act_Gunu_Yazdir;
+  QAction* Act_Pdf;
+  QAction* Act_Csv;
   QAction* Act_Yapistir;
   QAction* Act_Mesgul;  // the tool bar's place of the busy indicator
   QTimer Timer_Program_Oku;
@@ -109,10 +115,20 @@ class TFormMain : public QMainWindow {
   void Baslik_Tiklandi(int Button_Index);  // header "R1".."R4" (1..4) or "Tümü" (5)
   void Satir_Dugmesi(int Row, int Button);
   void Saat_Penceresi();
+  // The week to every ticked controller of the list at once, in a window of its own.
+  void Tum_Cihazlara_Yaz();
+  // Every controller's clock against the PC's.
+  void Saat_Durumu();
+  // The week (or only the selected day) through the print preview.
+  void Yazdir(bool Yalniz_Secili_Gun = false);
+  void Pdf_Olarak_Kaydet(const QString& Dosya = {});  // empty: ask with the save dialog
+  void Csv_Olarak_Kaydet(const QString& Dosya = {});  // empty: ask with the save dialog
   void Program_Oku();  // the day-change timer's work
 
   // Dialogs opened by the window, for tests: they are shown through this hook when set.
   std::function<int(QDialog&)> Dialog_Goster;
+  // Asks where to save (caption, filter); tests answer instead of the save dialog.
+  std::function<QString(const QString& Baslik, const QString& Suzgec)> Kayit_Yeri_Sor;
 
  protected:
   void showEvent(QShowEvent* e) override;
@@ -128,6 +144,9 @@ class TFormMain : public QMainWindow {
   void Izgara_Tusu(int Key);
   int Goster(QDialog& Dialog);
   void Baglantiyi_Kapat();
+  // Holds the window's own transfers while a window over many controllers works.
+  void Aktarimi_Tut(bool Tut);
+  QString Kayit_Yeri(const QString& Baslik, const QString& Suzgec, const QString& Uzanti);
   // False (after a warning) while the controller list file cannot be read.
   bool Liste_Degisebilir();
   // Runs a device transfer inside the busy frame; W is the closing wait in ms.

@@ -14,6 +14,7 @@ packages=(
   clang libclang-rt-14-dev
   xvfb xauth fonts-dejavu-core iproute2
   dpkg-dev file
+  poppler-utils
 )
 if [ "${1:-}" = --run ]; then
   packages=("${run_packages[@]}")

@@ -5,8 +5,8 @@
 # typed in one go, types an end time as HH:MM, and photographs the delete question and the
 # open dialog (both must speak Turkish). Then it opens "Cihaz Ayarları", lets its search
 # find the demo modules, photographs the module list and each visible page, and takes a
-# module into the controller list. Fails when a window never shows or a step's result is
-# missing.
+# module into the controller list. Last it photographs the week's print preview. Fails
+# when a window never shows or a step's result is missing.
 #   BELORA_BUILD_DIR   build folder holding app/belora and tools/ (default: build)
 #   BELORA_SCREENSHOT  where the main window's screenshot goes (default: docs/screenshots/main-xvfb.png)
 #   BELORA_SHOT_DIR    where the dialogs' screenshots go (default: docs/screenshots)
@@ -246,6 +246,18 @@ if [ "$BELORA_OWN_NETWORK" = 1 ]; then
   echo "window check: the first demo module joined the controller list"
   sleep 1.5  # the module window takes a second to close
 fi
+
+# "Yazdır…" (Ctrl+P, in the "Dosya" menu) shows the week in the print preview; Esc closes it.
+xdotool windowfocus --sync "$main"
+sleep 0.3
+xdotool key ctrl+p
+preview=$(find_window "^Baskı Önizleme$") || fail "the print preview never appeared"
+sleep 1  # the pages are painted once the preview is up
+photo "$preview" "$shot_dir/print-preview-xvfb.png"
+xdotool windowfocus --sync "$preview"
+xdotool key Escape
+wait_for 50 sh -c "! xdotool search --onlyvisible --name '^Baskı Önizleme$'" || fail "Esc did not close the print preview"
+echo "window check: the print preview shown and closed ($shot_dir/print-preview-xvfb.png)"
 
 # "Çıkış" on the tool-bar closes the window the way an operator does.
 xdotool windowfocus --sync "$main"

@@ -10,6 +10,9 @@
 #include <QTemporaryDir>
 
 #include "app/clock_dialog.h"
+#include "app/common/messages.h"
+#include "app/fleet/clock_status_window.h"
+#include "app/fleet/write_all_window.h"
 #include "app/core/controller_file.h"
 #include "app/core/program_folders.h"
 #include "app/main_window.h"
@@ -89,6 +92,32 @@ int main(int argc, char** argv) {
   clock.show();
   clock.Cihaz_Zamanini_Oku();
   ok &= Save(clock, dir, "clock.png");
+
+  // The week written to three controllers (one refuses bells, one is silent) and their clocks.
+  {
+    TADeviceLib::SetTimeOut(1000);
+    app::TMesajKaydedici quiet;  // a refusal the library reports would wait for a click
+    sim::TSimOptions refusing, silent;
+    refusing.No_Bell = true;
+    silent.Never_Answer = true;
+    sim::TSimServer good, bad(refusing), mute(silent);
+    if (!good.Listen("127.0.0.1", 0) || !bad.Listen("127.0.0.1", 0) || !mute.Listen("127.0.0.1", 0)) return 3;
+    bad.Device().Set_Clock(iZaman::Now() + 42 / 86400.0);
+    const std::vector<fleet::TController> controllers = {{"Ana Bina", "127.0.0.1", good.Port()},
+                                                         {"Spor Salonu", "127.0.0.1", bad.Port()},
+                                                         {"Atölye", "127.0.0.1", mute.Port()}};
+    TZilGunleri week;
+    week.Gun(1)->Get_Item(0)->StartTime = Zil_Zamani("08:30");
+    week.Gun(1)->Get_Item(0)->FinishTime = Zil_Zamani("08:30:10");
+    week.Gun(1)->Get_Item(0)->RelayNum = 1;
+    app::TFormTumCihazlaraYaz write_all(controllers, week);
+    write_all.show();
+    write_all.Yaz();
+    ok &= Save(write_all, dir, "write-all.png");
+    app::TFormSaatDurumu clocks(controllers);
+    ok &= Save(clocks, dir, "clock-status.png");
+    TADeviceLib::SetTimeOut(5000);
+  }
 
   // The main window with three controllers and a Monday programme.
   QTemporaryDir settings;
