@@ -51,6 +51,7 @@ std::vector<TResult> Run(const std::vector<TController>& Controllers, int Parall
       events.push_back(results[i]);
       const auto work = [&, i] {
         TResult r = results[i];  // the worker's own copy; results[i] is the caller's
+        hooks::TQuietNotices quiet;
         try {
           Work(r);
         } catch (const std::exception& e) {

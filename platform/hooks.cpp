@@ -46,7 +46,15 @@ void Set_Gui_Dispatcher(std::function<void(const std::function<void()>&)> dispat
   g_dispatcher = std::move(dispatcher);
 }
 
+namespace {
+thread_local bool g_quiet = false;
+}
+
+TQuietNotices::TQuietNotices() : FPrevious(g_quiet) { g_quiet = true; }
+TQuietNotices::~TQuietNotices() { g_quiet = FPrevious; }
+
 void Show_Notice(const std::string& text) {
+  if (g_quiet) return;
   if (auto notice = snapshot(g_notice))
     notice(text);
   else

@@ -20,6 +20,18 @@ void Set_Gui_Dispatcher(std::function<void(const std::function<void()>&)> dispat
 // A message the operator must see (OK only, no icon). Headless default: standard error.
 void Show_Notice(const std::string& text);
 void Set_Notice_Hook(std::function<void(const std::string&)> hook);
+// While it lives, notices raised on this thread are dropped: the caller reports the reason
+// itself (a worker of many controllers puts it in its result, not in a box per controller).
+class TQuietNotices {
+ public:
+  TQuietNotices();
+  ~TQuietNotices();
+  TQuietNotices(const TQuietNotices&) = delete;
+  TQuietNotices& operator=(const TQuietNotices&) = delete;
+
+ private:
+  bool FPrevious;
+};
 
 // A source of repeated events (a timer) that can be switched off after an error of its own.
 class TPeriodicSource {

@@ -76,7 +76,12 @@ TEST_F(Fleet, WriteNamesEachOutcomeAndARetryOfTheFailedOnesSucceeds) {
   const TZilGunleri week = Week();
   fleet::TFleetRun run;
   run.Parallel = 4;
+  // The refusal goes into the result, not into a notice box per controller.
+  std::atomic<int> notices{0};
+  hooks::Set_Notice_Hook([&](const std::string&) { ++notices; });
   const auto results = run.Write_Week(list, week);
+  hooks::Set_Notice_Hook({});
+  EXPECT_EQ(notices, 0);
 
   ASSERT_EQ(results.size(), list.size());
   for (size_t i = 0; i < results.size(); ++i) {

@@ -141,11 +141,8 @@ int Toplu_Calistir(TOrtam& o, const TToplu& t, bool saat, const TToplu_Islem& op
   {
     TIlerleme ilerleme(o, liste.size());
     run.On_Result = [&](const fleet::TResult& r) { ilerleme(r); };
-    // The table says why a controller failed; a notice from a worker would only interleave.
-    hooks::Set_Notice_Hook([](const std::string&) {});
     TIptal iptal(run);
     sonuclar = op(run, liste);
-    hooks::Set_Notice_Hook([&o](const std::string& text) { o.err << text << "\n"; });
   }
   Tablo(o, sonuclar, saat);
   o.out << Ozet(sonuclar, saat) << "\n";
