@@ -43,7 +43,7 @@ TFormTumCihazlaraYaz::TFormTumCihazlaraYaz(std::vector<fleet::TController> Cihaz
     : QDialog(parent), FCihazlar(std::move(Cihazlar)), FDurum(FCihazlar.size(), TState::stWaiting) {
   for (int d = 1; d <= kGun_Sayisi; ++d) FHafta.Gun(d)->Assign(*Hafta.Gun(d));
   setWindowTitle(QStringLiteral("Tüm Cihazlara Yaz"));
-  setMinimumSize(680, 380);
+  setMinimumSize(940, 380);
 
   auto* dikey = new QVBoxLayout(this);
   auto* aciklama = new QLabel(
@@ -57,8 +57,8 @@ TFormTumCihazlaraYaz::TFormTumCihazlaraYaz(std::vector<fleet::TController> Cihaz
   Liste->setRootIsDecorated(false);
   Liste->setUniformRowHeights(true);
   Liste->header()->setStretchLastSection(true);
-  Liste->setColumnWidth(sAd, 200);
-  Liste->setColumnWidth(sAdres, 170);
+  Liste->setColumnWidth(sAd, 170);
+  Liste->setColumnWidth(sAdres, 150);
   for (const auto& c : FCihazlar) {
     auto* satir = new QTreeWidgetItem(Liste, {filo::Q(c.Name), filo::Adres_Metni(c), QString()});
     satir->setFlags(satir->flags() | Qt::ItemIsUserCheckable);
