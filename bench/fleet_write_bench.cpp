@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/full_week.h"
 #include "bench/process_cpu.h"
 #include "fleet/fleet.h"
 #include "tests/child_process.h"
@@ -25,18 +26,6 @@ constexpr int kControllers = 100;
 
 double Now_S() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-void Fill(TZilGunleri& week) {
-  for (int d = 1; d <= kGun_Sayisi; ++d) {
-    TZilSaatleri& day = *week.Gun(d);
-    for (int i = 0; i < day.Count(); ++i) {
-      TZilSaati& z = *day.Get_Item(i);
-      z.StartTime = Zil_Zamani("06:00") + i * 300.0 / 86400;
-      z.FinishTime = z.StartTime + 5.0 / 86400;
-      z.RelayNum = uint32_t(i % 16 + 1);
-    }
-  }
 }
 
 struct TOlcum {
@@ -69,7 +58,7 @@ void Scenario(int delay_ms) {
     list.push_back({"Sim " + std::to_string(i + 1), "127.0.0.1", uint32_t(std::stoul(line.substr(colon + 1)))});
   }
   TZilGunleri week;
-  Fill(week);
+  bench::Fill_Full_Week(week);
 
   const size_t sample = delay_ms > 0 ? 10 : list.size();
   TOlcum seq = Write(std::vector<fleet::TController>(list.begin(), list.begin() + ptrdiff_t(sample)), week, 1);

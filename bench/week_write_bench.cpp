@@ -11,8 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include "bench/full_week.h"
 #include "platform/tcp_listener.h"
-#include "schedule/week.h"
 #include "support/ibytes.h"
 #include "tools/sim/sim_server.h"
 
@@ -39,18 +39,6 @@ struct No_Progress : IGosterge {
   void Set_Max(int) override {}
   void Step_It() override {}
 };
-
-void Fill(TZilGunleri& week) {
-  for (int d = 1; d <= kGun_Sayisi; ++d) {
-    TZilSaatleri& day = *week.Gun(d);
-    for (int i = 0; i < day.Count(); ++i) {
-      TZilSaati& z = *day.Get_Item(i);
-      z.StartTime = Zil_Zamani("06:00") + i * 300.0 / 86400;
-      z.FinishTime = z.StartTime + 5.0 / 86400;
-      z.RelayNum = uint32_t(i % 16 + 1);
-    }
-  }
-}
 
 // Answers like the controller and keeps every request, to learn the frames the library sends.
 std::vector<TBytes> Record_Frames(TZilGunleri& week) {
@@ -102,7 +90,7 @@ bool Exchange(TTcpSocket& s, const TBytes& frame) {
 int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 101;
   TZilGunleri week;
-  Fill(week);
+  bench::Fill_Full_Week(week);
   const std::vector<TBytes> frames = Record_Frames(week);
   size_t bytes = 0;
   for (const auto& f : frames) bytes += f.size();

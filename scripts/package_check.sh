@@ -20,18 +20,7 @@ fail() {
   exit 1
 }
 say() { echo "package check: $*"; }
-now_ms() { date +%s%3N; }
-
-# Waits up to $1 tenths of a second for the command that follows to succeed.
-wait_for() {
-  local tries=$1
-  shift
-  until "$@" >/dev/null 2>&1; do
-    tries=$((tries - 1))
-    [ "$tries" -gt 0 ] || return 1
-    sleep 0.1
-  done
-}
+. scripts/x_session.sh
 
 # ---- inside the network namespace: the installed program in a window -------------------
 # Called as: package_check.sh --start WORK
@@ -48,22 +37,7 @@ if [ "${1:-}" = --start ]; then
   }
   trap stop EXIT
 
-  find_window() {
-    local until=$(($(now_ms) + 20000)) id
-    while [ "$(now_ms)" -lt "$until" ]; do
-      id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1) || true
-      [ -n "$id" ] && { echo "$id"; return 0; }
-      sleep 0.05
-    done
-    return 1
-  }
-
-  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-  xvfb_pid=$!
-  wait_for 100 test -s "$work/display" || fail "Xvfb did not start"
-  DISPLAY=":$(head -n 1 "$work/display")"
-  export DISPLAY
-  wait_for 50 xdotool getdisplaygeometry || fail "no X server on $DISPLAY"
+  start_xvfb
 
   # A fresh user: nothing of the caller's environment (BELORA_CONFIG_DIR above all) leaks in.
   home=$work/home

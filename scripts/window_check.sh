@@ -57,37 +57,8 @@ fail() {
   exit 1
 }
 
-# Waits up to $1 tenths of a second for the command that follows to succeed.
-wait_for() {
-  local tries=$1
-  shift
-  until "$@" >/dev/null 2>&1; do
-    tries=$((tries - 1))
-    [ "$tries" -gt 0 ] || return 1
-    sleep 0.1
-  done
-}
-
-now_ms() { date +%s%3N; }
-
-# Prints the id of the first visible window whose name matches $1, waiting up to 20 s.
-find_window() {
-  local until=$(($(now_ms) + 20000)) id
-  while [ "$(now_ms)" -lt "$until" ]; do
-    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1) || true
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    sleep 0.05
-  done
-  return 1
-}
-
-# Xvfb picks a free display itself and writes its number to the given descriptor.
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-wait_for 100 test -s "$work/display" || fail "Xvfb did not start"
-DISPLAY=":$(head -n 1 "$work/display")"
-export DISPLAY
-wait_for 50 xdotool getdisplaygeometry || fail "no X server on $DISPLAY"
+. scripts/x_session.sh
+start_xvfb
 
 "$build/tools/belora-sim" --listen 127.0.0.1:0 --state "$work/sim.state" >"$work/sim.log" 2>&1 &
 sim_pid=$!
