@@ -4,6 +4,14 @@
 #include <ctime>
 #include <thread>
 
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#endif
+
 namespace belora::clock {
 
 int64_t Monotonic_Ms() {
@@ -11,6 +19,13 @@ int64_t Monotonic_Ms() {
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
+#ifdef _WIN32
+Local_Time Local_Now() {
+  SYSTEMTIME t{};
+  ::GetLocalTime(&t);
+  return {t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond, t.wMilliseconds};
+}
+#else
 Local_Time Local_Now() {
   timespec ts{};
   ::clock_gettime(CLOCK_REALTIME, &ts);
@@ -19,6 +34,7 @@ Local_Time Local_Now() {
   return {parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, parts.tm_hour,
           parts.tm_min,         parts.tm_sec,     static_cast<int>(ts.tv_nsec / 1000000)};
 }
+#endif
 
 void Sleep_Ms(int ms) {
   if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));

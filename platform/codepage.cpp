@@ -1,6 +1,14 @@
 #include "platform/codepage.h"
 
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#else
 #include <iconv.h>
+#endif
 
 #include <array>
 #include <mutex>
@@ -14,29 +22,44 @@ struct Table {
   std::unordered_map<char32_t, uint8_t> to_ansi;
 };
 
-// Built once from iconv, byte by byte. Bytes the code page leaves undefined map to
-// the same code point, as Windows does, so any byte string survives a round trip.
+// The code point of one byte; the byte itself where the code page defines none, as
+// Windows does, so any byte string survives a round trip.
+#ifdef _WIN32
+char32_t Decode_Byte(int b) {
+  const char in = static_cast<char>(b);
+  wchar_t out = 0;
+  if (::MultiByteToWideChar(1254, MB_ERR_INVALID_CHARS, &in, 1, &out, 1) == 1) return out;
+  return static_cast<char32_t>(b);
+}
+#else
+char32_t Decode_Byte(iconv_t cd, int b) {
+  char32_t cp = static_cast<char32_t>(b);
+  if (cd == reinterpret_cast<iconv_t>(-1)) return cp;
+  char in = static_cast<char>(b);
+  char* inp = &in;
+  size_t inleft = 1;
+  uint8_t out[4] = {};
+  char* outp = reinterpret_cast<char*>(out);
+  size_t outleft = sizeof out;
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  if (iconv(cd, &inp, &inleft, &outp, &outleft) != static_cast<size_t>(-1) && outleft == 0)
+    cp = out[0] | (out[1] << 8) | (out[2] << 16) | (char32_t(out[3]) << 24);
+  return cp;
+}
+#endif
+
+// Built once, byte by byte; the reverse map takes the lowest byte of a code point.
 const Table& table() {
   static Table t;
   static std::once_flag once;
   std::call_once(once, [] {
+#ifdef _WIN32
+    for (int b = 0; b < 256; ++b) t.to_unicode[b] = Decode_Byte(b);
+#else
     iconv_t cd = iconv_open("UTF-32LE", "WINDOWS-1254");
-    for (int b = 0; b < 256; ++b) {
-      char32_t cp = static_cast<char32_t>(b);
-      if (cd != reinterpret_cast<iconv_t>(-1)) {
-        char in = static_cast<char>(b);
-        char* inp = &in;
-        size_t inleft = 1;
-        uint8_t out[4] = {};
-        char* outp = reinterpret_cast<char*>(out);
-        size_t outleft = sizeof out;
-        iconv(cd, nullptr, nullptr, nullptr, nullptr);
-        if (iconv(cd, &inp, &inleft, &outp, &outleft) != static_cast<size_t>(-1) && outleft == 0)
-          cp = out[0] | (out[1] << 8) | (out[2] << 16) | (char32_t(out[3]) << 24);
-      }
-      t.to_unicode[b] = cp;
-    }
+    for (int b = 0; b < 256; ++b) t.to_unicode[b] = Decode_Byte(cd, b);
     if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
+#endif
     for (int b = 255; b >= 0; --b) t.to_ansi[t.to_unicode[b]] = static_cast<uint8_t>(b);
   });
   return t;

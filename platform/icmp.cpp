@@ -14,6 +14,7 @@
 
 #include "platform/clock.h"
 #include "platform/net_interfaces.h"
+#include "platform/socket_address.h"
 
 namespace belora {
 namespace {

@@ -1,8 +1,6 @@
 // IPv4 address text, the descriptor wait shared by the socket classes, and the
 // host's list of IPv4 interfaces.
 #pragma once
-#include <netinet/in.h>
-
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -21,8 +19,6 @@ std::string Format_IPv4(uint32_t address);
 int Poll_Fd(int fd, short events, int timeout_ms);
 // Bytes waiting to be read on a socket or terminal; 0 for a closed descriptor or on error.
 size_t Bytes_Waiting(int fd);
-// An IPv4 socket address from a host-order address and port.
-sockaddr_in Make_Address(uint32_t address, uint16_t port);
 // The local port a socket is bound to; 0 for none or on error.
 uint16_t Local_Port(int fd);
 
@@ -43,3 +39,8 @@ struct TIPv4Interface {
 bool List_IPv4_Interfaces(std::vector<TIPv4Interface>& out, int& error);
 
 }  // namespace belora::net
+
+#ifndef _WIN32
+// Older users of Make_Address found it here; they should include it themselves.
+#include "platform/socket_address.h"
+#endif

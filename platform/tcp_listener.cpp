@@ -10,6 +10,7 @@
 #include <cerrno>
 
 #include "platform/net_interfaces.h"
+#include "platform/socket_address.h"
 
 namespace belora {
 

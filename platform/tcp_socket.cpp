@@ -15,6 +15,7 @@
 #include "platform/clock.h"
 #include "platform/hooks.h"
 #include "platform/net_interfaces.h"
+#include "platform/socket_address.h"
 #include "platform/wake_event.h"
 
 namespace belora {

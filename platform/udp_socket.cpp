@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/net_interfaces.h"
+#include "platform/socket_address.h"
 
 namespace belora {
 namespace {

@@ -54,6 +54,9 @@ class Umask {
 };
 
 TEST(AtomicWrite, ALinkStaysALinkAndTheFileItNamesIsReplaced) {
+#ifdef _WIN32
+  GTEST_SKIP() << "symbolic links need a privilege or developer mode on Windows";
+#endif
   const struct {
     const char* name;
     std::vector<std::pair<const char*, const char*>> links;  // link, what it points to
@@ -94,6 +97,9 @@ TEST(AtomicWrite, ALinkStaysALinkAndTheFileItNamesIsReplaced) {
 }
 
 TEST(AtomicWrite, PermissionBitsAreKeptOrMadeOwnerOnly) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows keeps no Unix permission bits: a file takes its folder's access rights";
+#endif
   Umask umask(022);
   const struct {
     int old_mode;  // -1: no file yet
@@ -119,21 +125,24 @@ TEST(AtomicWrite, PermissionBitsAreKeptOrMadeOwnerOnly) {
 // A device is reached through a link only: were the link not followed, the link would be
 // replaced, never the device.
 TEST(AtomicWrite, WhatIsNoWritableRegularFileIsRefusedAndLeftAsItWas) {
+  // FIFOs and links exist on Unix only; a folder and a read-only file everywhere.
   const struct {
     const char* name;
     std::function<void(const std::string&)> make;
     const char* reason;
   } cases[] = {
       {"folder", [](const std::string& p) { fs::create_directory(p); }, "normal bir dosya değil"},
+      {"read-only file", [](const std::string& p) { Put(p, "old", 0444); }, "salt okunur"},
+#ifndef _WIN32
       {"FIFO", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }, "normal bir dosya değil"},
       {"device", [](const std::string& p) { fs::create_symlink("/dev/null", p); }, "normal bir dosya değil"},
-      {"read-only file", [](const std::string& p) { Put(p, "old", 0444); }, "salt okunur"},
       {"link to a read-only file",
        [](const std::string& p) {
          Put(p + ".real", "old", 0400);
          fs::create_symlink(p + ".real", p);
        },
        "salt okunur"},
+#endif
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -156,6 +165,9 @@ TEST(AtomicWrite, WhatIsNoWritableRegularFileIsRefusedAndLeftAsItWas) {
 }
 
 TEST(AtomicWrite, AWriteThatFailsPartWayLeavesTheOldFileAndNoTemporary) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows has no file size limit of a process to make a write fail part-way";
+#else
   test::TempDir dir;
   const std::string path = dir.File("hafta.prg");
   Put(path, "old", 0644);
@@ -166,6 +178,7 @@ TEST(AtomicWrite, AWriteThatFailsPartWayLeavesTheOldFileAndNoTemporary) {
   EXPECT_NE(error.find(files::Error_Text(EFBIG)), std::string::npos) << error;
   EXPECT_EQ(Content(path), "old");
   EXPECT_EQ(Entries(dir.Path()), std::vector<std::string>{"hafta.prg"});
+#endif
 }
 
 // A profile that is there but cannot be read must never be replaced by one that lacks it.
@@ -175,9 +188,11 @@ TEST(AtomicWrite, AnIniFileThatCannotBeReadIsNeverWritten) {
     std::function<void(const std::string&)> make;
   } cases[] = {
       {"folder", [](const std::string& p) { fs::create_directory(p); }},
+#ifndef _WIN32
       {"FIFO (reading it would wait forever)", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }},
       // A regular file whose read fails with an I/O error, whoever reads it.
       {"read fails part-way", [](const std::string& p) { fs::create_symlink("/proc/self/mem", p); }},
+#endif
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <vector>
 
 #include "platform/files.h"
 #include "platform/inifile.h"
@@ -18,23 +19,29 @@ TEST(ReadRegular, WhatIsReadAndWhatIsRefused) {
   ASSERT_TRUE(files::Write_Atomic(dir.File("on"), TBytes(10, 'a')));
   ASSERT_TRUE(files::Write_Atomic(dir.File("on-bir"), TBytes(11, 'a')));
   ASSERT_TRUE(files::Write_Atomic(dir.File("bos"), {}));
-  ASSERT_EQ(::mkfifo(dir.File("boru").c_str(), 0600), 0);  // no writer: a blocking open would hang
   std::filesystem::create_directory(dir.File("klasor"));
-  const struct {
+  struct Case {
     std::string path;
     TReadResult result;
     size_t size;
-  } cases[] = {
+  };
+  std::vector<Case> cases = {
       {dir.File("on"), TReadResult::Ok, 10},
       {dir.File("bos"), TReadResult::Ok, 0},
       {dir.File("on-bir"), TReadResult::TooLarge, 0},
       {dir.File("yok"), TReadResult::Missing, 0},
       {dir.File("yok/alt"), TReadResult::Missing, 0},
       {dir.File("on/alt"), TReadResult::Missing, 0},
-      {dir.File("boru"), TReadResult::NotRegular, 0},
       {dir.File("klasor"), TReadResult::NotRegular, 0},
-      {"/dev/zero", TReadResult::NotRegular, 0},
   };
+#ifdef _WIN32
+  // Windows has no FIFOs; its null device stands for the devices.
+  cases.push_back({"NUL", TReadResult::NotRegular, 0});
+#else
+  ASSERT_EQ(::mkfifo(dir.File("boru").c_str(), 0600), 0);  // no writer: a blocking open would hang
+  cases.push_back({dir.File("boru"), TReadResult::NotRegular, 0});
+  cases.push_back({"/dev/zero", TReadResult::NotRegular, 0});
+#endif
   for (const auto& c : cases) {
     TBytes out{1, 2, 3};
     EXPECT_EQ(files::Read_Regular(c.path, 10, out), c.result) << c.path;

@@ -1,0 +1,274 @@
+#include "platform/win_util.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/hooks.h"
+#include "platform/net_interfaces.h"
+#include "platform/socket_address.h"
+#include "platform/tcp_socket.h"
+#include "platform/wake_event.h"
+
+namespace belora {
+namespace {
+
+constexpr int64_t kConnect_Slice_Ms = 5;
+constexpr size_t kRead_Chunk = 16384;
+
+// Dotted addresses never go to the resolver, so their parts stay decimal.
+bool Resolve(const std::string& host, std::vector<uint32_t>& out) {
+  uint32_t address = 0;
+  if (net::Parse_IPv4(host, address)) {
+    out.push_back(address);
+    return true;
+  }
+  if (host.empty() || !win::Start_Winsock()) return false;
+  addrinfo hints{};
+  hints.ai_family = AF_INET;
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* list = nullptr;
+  if (::getaddrinfo(host.c_str(), nullptr, &hints, &list) != 0) return false;
+  for (addrinfo* ai = list; ai != nullptr; ai = ai->ai_next) {
+    if (ai->ai_family == AF_INET)
+      out.push_back(ntohl(reinterpret_cast<const sockaddr_in*>(ai->ai_addr)->sin_addr.s_addr));
+  }
+  ::freeaddrinfo(list);
+  return !out.empty();
+}
+
+bool Is_Disconnect_Error(int err) {
+  return err == ECONNRESET || err == EPIPE || err == ENOTCONN || err == ECONNABORTED || err == ETIMEDOUT ||
+         err == EHOSTUNREACH || err == ENETUNREACH || err == ENETRESET;
+}
+
+// WSAPoll of older Windows never reports a failed connect, so the wait uses select,
+// which reports it in the exception set. Returns 1 when settled, 0 on time-out, -1 on error.
+int Wait_Connect(SOCKET s, int timeout_ms) {
+  fd_set writable, failed;
+  FD_ZERO(&writable);
+  FD_ZERO(&failed);
+  FD_SET(s, &writable);
+  FD_SET(s, &failed);
+  timeval tv{timeout_ms / 1000, (timeout_ms % 1000) * 1000};
+  const int n = ::select(0, nullptr, &writable, &failed, &tv);
+  if (n < 0) errno = win::Last_Socket_Errno();
+  return n < 0 ? -1 : (n > 0 ? 1 : 0);
+}
+
+}  // namespace
+
+TTcpSocket::~TTcpSocket() { Close(); }
+
+TTcpSocket::TTcpSocket(TTcpSocket&& other) noexcept
+    : fd_(other.fd_), peer_closed_(other.peer_closed_.load()), last_error_(other.last_error_.load()) {
+  other.fd_ = -1;
+}
+
+TTcpSocket& TTcpSocket::operator=(TTcpSocket&& other) noexcept {
+  if (this != &other) {
+    Close();
+    fd_ = other.fd_;
+    peer_closed_ = other.peer_closed_.load();
+    last_error_ = other.last_error_.load();
+    other.fd_ = -1;
+  }
+  return *this;
+}
+
+void TTcpSocket::Adopt(int fd) {
+  Close();
+  fd_ = fd;
+  peer_closed_ = false;
+  last_error_ = 0;
+}
+
+void TTcpSocket::Close() {
+  if (fd_ >= 0) ::closesocket(win::To_Socket(fd_));
+  fd_ = -1;
+}
+
+bool TTcpSocket::Connect(const std::string& host, uint16_t port, int timeout_ms, const std::string& bind_ip,
+                         uint16_t bind_port, bool no_delay) {
+  Close();
+  peer_closed_ = false;
+  const int64_t deadline = clock::Monotonic_Ms() + (timeout_ms > 0 ? timeout_ms : 0);
+  uint32_t bind_address = INADDR_ANY;
+  if (!bind_ip.empty() && !net::Parse_IPv4(bind_ip, bind_address)) {
+    last_error_ = EINVAL;
+    return false;
+  }
+  std::vector<uint32_t> addresses;
+  if (!Resolve(host, addresses)) {
+    last_error_ = ENXIO;
+    return false;
+  }
+  for (uint32_t address : addresses) {
+    if (Connect_To(address, port, deadline, bind_address, bind_port, no_delay)) return true;
+    if (last_error_ == ETIMEDOUT || last_error_ == EADDRINUSE) break;
+  }
+  return false;
+}
+
+bool TTcpSocket::Connect_To(uint32_t address, uint16_t port, int64_t deadline_ms, uint32_t bind_address,
+                            uint16_t bind_port, bool no_delay) {
+  SOCKET s = win::Open_Socket(SOCK_STREAM, IPPROTO_TCP);
+  if (s == INVALID_SOCKET) {
+    last_error_ = win::Last_Socket_Errno();
+    return false;
+  }
+  auto fail = [&](int err) {
+    last_error_ = err;
+    ::closesocket(s);
+    return false;
+  };
+  u_long non_blocking = 1;
+  if (::ioctlsocket(s, FIONBIO, &non_blocking) != 0) return fail(win::Last_Socket_Errno());
+  BOOL on = TRUE;
+  if (no_delay) ::setsockopt(s, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&on), sizeof on);
+  if (bind_address != INADDR_ANY || bind_port != 0) {
+    // A fixed local port is usually the one of the previous connection, still in TIME_WAIT.
+    if (bind_port != 0) ::setsockopt(s, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char*>(&on), sizeof on);
+    sockaddr_in local = net::Make_Address(bind_address, bind_port);
+    if (::bind(s, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) return fail(win::Last_Socket_Errno());
+  }
+  sockaddr_in remote = net::Make_Address(address, port);
+  if (::connect(s, reinterpret_cast<sockaddr*>(&remote), sizeof remote) != 0) {
+    const int err = ::WSAGetLastError();
+    if (err != WSAEWOULDBLOCK && err != WSAEINPROGRESS) return fail(win::Errno_From_Wsa(err));
+    // Windows retries a refused handshake for about two seconds before it fails, Wine
+    // not at all; either way the result is read from the socket once it settles.
+    const int64_t slice = hooks::Has_Message_Pump() ? kConnect_Slice_Ms : INT32_MAX;
+    int ev = 0;
+    for (int64_t left = deadline_ms - clock::Monotonic_Ms();; left = deadline_ms - clock::Monotonic_Ms()) {
+      ev = Wait_Connect(s, static_cast<int>(std::clamp<int64_t>(left, 0, slice)));
+      if (ev != 0 || left <= slice) break;
+      hooks::Process_Messages();
+    }
+    if (ev < 0) return fail(errno);
+    if (ev == 0) return fail(ETIMEDOUT);
+    int so_error = 0;
+    int len = sizeof so_error;
+    if (::getsockopt(s, SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&so_error), &len) != 0)
+      return fail(win::Last_Socket_Errno());
+    if (so_error != 0) return fail(win::Errno_From_Wsa(so_error));
+  }
+  fd_ = win::From_Socket(s);
+  last_error_ = 0;
+  return true;
+}
+
+bool TTcpSocket::Connected() {
+  input_seen_ = false;
+  if (fd_ < 0 || peer_closed_) return false;
+  char byte;
+  // The socket is non-blocking, so a peek never waits.
+  const int n = ::recv(win::To_Socket(fd_), &byte, 1, MSG_PEEK);
+  if (n > 0) return input_seen_ = true;
+  if (n == 0) {
+    peer_closed_ = true;
+    return false;
+  }
+  const int err = win::Last_Socket_Errno();
+  if (err == EAGAIN || err == EINTR) return true;
+  last_error_ = err;
+  peer_closed_ = true;
+  return false;
+}
+
+size_t TTcpSocket::Write_All(const uint8_t* data, size_t size, int stall_timeout_ms) {
+  if (fd_ < 0) {
+    last_error_ = EBADF;
+    return 0;
+  }
+  const SOCKET s = win::To_Socket(fd_);
+  size_t done = 0;
+  while (done < size) {
+    const int want = static_cast<int>(std::min<size_t>(size - done, INT32_MAX));
+    const int n = ::send(s, reinterpret_cast<const char*>(data + done), want, 0);
+    if (n > 0) {
+      done += static_cast<size_t>(n);
+      continue;
+    }
+    const int err = n < 0 ? win::Last_Socket_Errno() : EIO;
+    if (err == EINTR) continue;
+    if (err == EAGAIN) {
+      int ev = net::Poll_Fd(fd_, POLLOUT, stall_timeout_ms);
+      if (ev > 0) continue;  // the next send reports any error
+      last_error_ = ev == 0 ? ETIMEDOUT : errno;
+      break;
+    }
+    last_error_ = err;
+    if (Is_Disconnect_Error(err)) peer_closed_ = true;
+    break;
+  }
+  return done;
+}
+
+size_t TTcpSocket::Available() const { return net::Bytes_Waiting(fd_); }
+
+bool TTcpSocket::Wait_Readable(int timeout_ms, int wake_fd) {
+  if (fd_ < 0) {
+    last_error_ = EBADF;
+    return false;
+  }
+  int ev = Poll_With_Wake(fd_, POLLIN, wake_fd, timeout_ms);
+  if (ev < 0) last_error_ = errno;
+  return ev > 0;
+}
+
+TBytes TTcpSocket::Read(size_t max) {
+  TBytes out;
+  Read_Append(out, max);
+  return out;
+}
+
+size_t TTcpSocket::Read_Append(TBytes& out, size_t max) {
+  if (fd_ < 0) {
+    last_error_ = EBADF;
+    return 0;
+  }
+  const SOCKET s = win::To_Socket(fd_);
+  uint8_t chunk[kRead_Chunk];
+  size_t total = 0;
+  while (total < max) {
+    const size_t want = std::min(max - total, sizeof chunk);
+    const int n = ::recv(s, reinterpret_cast<char*>(chunk), static_cast<int>(want), 0);
+    if (n > 0) {
+      out.insert(out.end(), chunk, chunk + n);
+      total += size_t(n);
+      if (size_t(n) < want) break;  // nothing more is there
+      continue;
+    }
+    const int err = n < 0 ? win::Last_Socket_Errno() : 0;
+    if (err == EINTR) continue;
+    if (total > 0) break;  // a close or error shows on the next read
+    if (n == 0) {
+      peer_closed_ = true;
+    } else if (err != EAGAIN) {
+      last_error_ = err;
+      if (Is_Disconnect_Error(err)) peer_closed_ = true;
+    }
+    break;
+  }
+  return total;
+}
+
+uint16_t TTcpSocket::Local_Port() const { return net::Local_Port(fd_); }
+
+std::string TTcpSocket::Peer_Address() const {
+  sockaddr_in sa{};
+  int len = sizeof sa;
+  if (fd_ < 0 || ::getpeername(win::To_Socket(fd_), reinterpret_cast<sockaddr*>(&sa), &len) != 0) return {};
+  return net::Format_IPv4(ntohl(sa.sin_addr.s_addr));
+}
+
+uint16_t TTcpSocket::Peer_Port() const {
+  sockaddr_in sa{};
+  int len = sizeof sa;
+  if (fd_ < 0 || ::getpeername(win::To_Socket(fd_), reinterpret_cast<sockaddr*>(&sa), &len) != 0) return 0;
+  return ntohs(sa.sin_port);
+}
+
+}  // namespace belora
