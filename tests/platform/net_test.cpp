@@ -10,8 +10,27 @@
 #include "platform/tcp_socket.h"
 #include "platform/udp_socket.h"
 
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#endif
+
 namespace belora {
 namespace {
+
+// Linux, and Wine through it, drop a handshake to a listener whose queue is full; real
+// Windows refuses it at once, so no local peer there can be made to stay silent.
+bool Full_Queue_Refuses() {
+#ifdef _WIN32
+  const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+  return ntdll == nullptr || ::GetProcAddress(ntdll, "wine_get_version") == nullptr;
+#else
+  return false;
+#endif
+}
 
 constexpr int kWait = 5000;
 
@@ -171,6 +190,7 @@ TEST(TcpSocket, RefusedConnectionFails) {
 }
 
 TEST(TcpSocket, ConnectTimesOutWhenNobodyAnswers) {
+  if (Full_Queue_Refuses()) GTEST_SKIP() << "a full listen queue refuses here instead of staying silent";
   // A listener that never accepts and has a full queue drops further handshakes.
   TTcpListener l;
   ASSERT_TRUE(l.Listen("127.0.0.1", 0, 0));
@@ -186,6 +206,7 @@ TEST(TcpSocket, ConnectTimesOutWhenNobodyAnswers) {
 }
 
 TEST(TcpSocket, ConnectWaitKeepsProcessingMessages) {
+  if (Full_Queue_Refuses()) GTEST_SKIP() << "a full listen queue refuses here instead of staying silent";
   TTcpListener l;
   ASSERT_TRUE(l.Listen("127.0.0.1", 0, 0));
   int rounds = 0;
