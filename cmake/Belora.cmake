@@ -31,15 +31,25 @@ function(belora_library name)
   target_link_libraries(${name} PUBLIC belora_options ${ARG_DEPS})
 endfunction()
 
-# belora_test(name SOURCES ... DEPS ...)
-# One GoogleTest executable per library, registered with CTest.
+# belora_test(name SOURCES ... [POSIX_ONLY ...] DEPS ...)
+# One GoogleTest executable per library, registered with CTest. POSIX_ONLY sources
+# (fork, network namespaces, pseudo-terminals, signals) are left out on Windows.
 function(belora_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;POSIX_ONLY;DEPS" ${ARGN})
+  if(NOT WIN32)
+    list(APPEND ARG_SOURCES ${ARG_POSIX_ONLY})
+  endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE belora_options ${ARG_DEPS} GTest::gtest GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   include(GoogleTest)
+  # Listing a cross-built test needs Wine: done when CTest runs, not at every build.
+  if(CMAKE_CROSSCOMPILING)
+    set(mode DISCOVERY_MODE PRE_TEST)
+  else()
+    set(mode)
+  endif()
   # A hung test fails after five minutes instead of holding CI for ctest's 25.
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 ${mode}
     PROPERTIES ENVIRONMENT "BELORA_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data" TIMEOUT 300)
 endfunction()

@@ -18,9 +18,14 @@ int TComPort::From_Baudrate_Index(int Index) {
 }
 
 std::string TComPort::Device_Path(const std::string& Port_Name) {
+#ifdef _WIN32
+  // Windows opens "COM3" and "\\.\COM12" as written; there is no /dev/ to look under.
+  return Port_Name;
+#else
   if (Port_Name.find('/') != std::string::npos) return Port_Name;
   const std::string windows_prefix = "\\\\.\\";
   return "/dev/" + (Port_Name.starts_with(windows_prefix) ? Port_Name.substr(windows_prefix.size()) : Port_Name);
+#endif
 }
 
 bool TComPort::Set_Port(const std::string& Port_Name, int Baud) {

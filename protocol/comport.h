@@ -15,7 +15,7 @@ class TComPort : public TTransport {
   static bool Supported_Rate(int Baud) { return From_Baudrate_Index(To_Baudrate(Baud)) == Baud; }
 
   // Linux names are used as given; a bare name such as "ttyUSB0" or "COM3" (also written
-  // "\\.\COM3") is looked up under /dev/.
+  // "\\.\COM3") is looked up under /dev/. On Windows every name is used as given.
   static std::string Device_Path(const std::string& Port_Name);
 
   bool Set_Port(const std::string& Port_Name, int Baud);

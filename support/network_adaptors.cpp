@@ -1,6 +1,10 @@
 #include "support/network_adaptors.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <climits>
@@ -13,9 +17,17 @@ namespace belora {
 namespace {
 
 std::string Computer_Name() {
+#ifdef _WIN32
+  // gethostname would need Winsock started; the NetBIOS name is what Windows shows.
+  char name[MAX_COMPUTERNAME_LENGTH + 1] = {};
+  DWORD size = sizeof name;
+  if (!GetComputerNameA(name, &size)) return {};
+  return name;
+#else
   char name[HOST_NAME_MAX + 1] = {};
   if (::gethostname(name, sizeof name - 1) != 0) return {};
   return name;
+#endif
 }
 
 std::string Without_Blanks(std::string s) {

@@ -1,10 +1,13 @@
 // Small helpers shared by the tests: hex literals and temporary folders.
 #pragma once
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
 
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <random>
 #include <string>
 
 #include "platform/bytes.h"
@@ -31,8 +34,19 @@ inline TBytes Hex(const std::string& text) {
 class TempDir {
  public:
   TempDir() {
+#ifdef _WIN32
+    // No mkdtemp: a random name, retried until create_directory makes a new folder.
+    std::random_device seed;
+    std::mt19937_64 random(seed());
+    for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+      const auto candidate = std::filesystem::temp_directory_path() / ("belora-test-" + std::to_string(random() % 1000000000));
+      std::error_code ec;
+      if (std::filesystem::create_directory(candidate, ec) && !ec) path_ = candidate.string();
+    }
+#else
     std::string tmpl = (std::filesystem::temp_directory_path() / "belora-test-XXXXXX").string();
     path_ = ::mkdtemp(tmpl.data()) ? tmpl : std::string();
+#endif
   }
   ~TempDir() { std::error_code ec; std::filesystem::remove_all(path_, ec); }
   std::string File(const std::string& name) const { return (std::filesystem::path(path_) / name).string(); }
@@ -41,6 +55,7 @@ class TempDir {
   std::string path_;
 };
 
+#ifndef _WIN32
 // Runs fn with the process's file size limit lowered to max_bytes, so writes fail part-way
 // as on a full disk (root is not exempt, unlike with folder permissions).
 template <class F>
@@ -55,6 +70,7 @@ void With_File_Size_Limit(rlim_t max_bytes, F fn) {
   setrlimit(RLIMIT_FSIZE, &old);
   std::signal(SIGXFSZ, old_handler);
 }
+#endif
 
 inline std::string Data_File(const std::string& name) {
   const char* dir = std::getenv("BELORA_TEST_DATA");

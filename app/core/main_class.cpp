@@ -1,8 +1,12 @@
 #include "app/core/main_class.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <mutex>
 
@@ -88,6 +92,32 @@ void TMainClass::Set_Launcher(TLauncher Launcher) {
   g_launcher = std::move(Launcher);
 }
 
+#ifdef _WIN32
+namespace {
+std::wstring Wide(const std::string& s) {
+  if (s.empty()) return {};
+  const int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), int(s.size()), nullptr, 0);
+  std::wstring out(size_t(n > 0 ? n : 0), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, s.data(), int(s.size()), out.data(), n);
+  return out;
+}
+}  // namespace
+
+void TMainClass::Default_Launch(const std::string& Program, const std::vector<std::string>& Args) {
+  // The companion's switches carry no blanks or quotes; only the path needs quoting.
+  std::wstring line = L"\"" + Wide(Program) + L"\"";
+  for (const std::string& a : Args) line += L" " + Wide(a);
+  STARTUPINFOW si{};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi{};
+  // Detached and not waited for, as the double fork does on Linux.
+  if (!CreateProcessW(Wide(Program).c_str(), line.data(), nullptr, nullptr, FALSE,
+                      DETACHED_PROCESS | CREATE_NEW_PROCESS_GROUP, nullptr, nullptr, &si, &pi))
+    return;
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
+}
+#else
 void TMainClass::Default_Launch(const std::string& Program, const std::vector<std::string>& Args) {
   // Everything the child needs is built before fork: after it only exec and _exit run.
   std::vector<std::string> strings{Program};
@@ -115,5 +145,7 @@ void TMainClass::Default_Launch(const std::string& Program, const std::vector<st
   int status = 0;
   ::waitpid(child, &status, 0);
 }
+
+#endif
 
 }  // namespace belora::app

@@ -1,6 +1,10 @@
 #include "app/core/program_folders.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +17,56 @@ std::mutex g_lock;
 std::string g_executable_override;
 std::string g_settings_override;
 
+#ifdef _WIN32
+std::string With_Separator(std::string folder) {
+  if (folder.empty() || (folder.back() != '\\' && folder.back() != '/')) folder += '\\';
+  return folder;
+}
+
+// Paths travel as UTF-8 strings; the system's own are UTF-16.
+std::string Utf8(const std::wstring& w) {
+  if (w.empty()) return {};
+  const int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), int(w.size()), nullptr, 0, nullptr, nullptr);
+  std::string out(size_t(n > 0 ? n : 0), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, w.data(), int(w.size()), out.data(), n, nullptr, nullptr);
+  return out;
+}
+
+std::wstring Wide(const std::string& s) {
+  if (s.empty()) return {};
+  const int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), int(s.size()), nullptr, 0);
+  std::wstring out(size_t(n > 0 ? n : 0), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, s.data(), int(s.size()), out.data(), n);
+  return out;
+}
+
+std::wstring Environment(const wchar_t* name) {
+  const wchar_t* v = _wgetenv(name);
+  return v ? v : L"";
+}
+
+// A folder's read-only flag says nothing about the user's rights on Windows: try a file.
+bool Writable(const std::string& folder) {
+  const std::wstring probe = Wide(folder) + L"belora-write-probe.tmp";
+  const HANDLE h = CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                               FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  CloseHandle(h);
+  return true;
+}
+
+// An installed copy under Program Files or Windows: settings go to the user's folder.
+bool System_Folder(const std::string& folder) {
+  const std::wstring f = Wide(folder);
+  for (const wchar_t* name : {L"ProgramFiles", L"ProgramFiles(x86)", L"ProgramW6432", L"SystemRoot"}) {
+    const std::wstring root = Environment(name);
+    if (!root.empty() && f.size() > root.size() && (f[root.size()] == L'\\' || f[root.size()] == L'/') &&
+        CompareStringOrdinal(f.data(), int(root.size()), root.data(), int(root.size()), TRUE) == CSTR_EQUAL)
+      return true;
+  }
+  return false;
+}
+#else
 std::string With_Separator(std::string folder) {
   if (folder.empty() || folder.back() != '/') folder += '/';
   return folder;
@@ -27,6 +81,7 @@ bool System_Folder(const std::string& folder) {
     if (folder.rfind(root, 0) == 0) return true;
   return false;
 }
+#endif
 
 }  // namespace
 
@@ -35,13 +90,39 @@ std::string Executable_Folder() {
     std::lock_guard<std::mutex> g(g_lock);
     if (!g_executable_override.empty()) return g_executable_override;
   }
+#ifdef _WIN32
+  std::wstring name(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD n = GetModuleFileNameW(nullptr, name.data(), DWORD(name.size()));
+    if (n == 0) {
+      std::error_code ec;
+      return With_Separator(Utf8(std::filesystem::current_path(ec).wstring()));
+    }
+    if (n < name.size()) {
+      name.resize(n);
+      break;
+    }
+    name.resize(name.size() * 2);
+  }
+  return With_Separator(Utf8(std::filesystem::path(name).parent_path().wstring()));
+#else
   std::error_code ec;
   const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
   if (ec) return With_Separator(std::filesystem::current_path(ec).string());
   return With_Separator(exe.parent_path().string());
+#endif
 }
 
 std::string User_Config_Folder() {
+#ifdef _WIN32
+  std::wstring base = Environment(L"APPDATA");
+  if (base.empty()) base = Environment(L"USERPROFILE");
+  if (base.empty()) base = std::filesystem::temp_directory_path().wstring();
+  const std::filesystem::path folder = std::filesystem::path(base) / L"Belora";
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  return With_Separator(Utf8(folder.wstring()));
+#else
   const char* xdg = std::getenv("XDG_CONFIG_HOME");
   std::filesystem::path base;
   if (xdg && *xdg) {
@@ -54,6 +135,7 @@ std::string User_Config_Folder() {
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   return With_Separator(folder.string());
+#endif
 }
 
 std::string Settings_Folder() {

@@ -66,6 +66,7 @@ TEST(ControllerFile, RewritingDropsControllersThatAreGoneAndRoundTripsTurkishNam
   EXPECT_FALSE(TIniFile(path).ValueExists("Cihazlar", "Cihaz3"));
 }
 
+#ifndef _WIN32  // the full disk is a file size limit (setrlimit)
 TEST(ControllerFile, AFailedSaveKeepsTheOldFile) {
   test::TempDir dir;
   const std::string path = dir.File("Cihazlar.ini");
@@ -82,6 +83,7 @@ TEST(ControllerFile, AFailedSaveKeepsTheOldFile) {
   ASSERT_TRUE(files::Read_All(path, after));
   EXPECT_EQ(before, after);
 }
+#endif
 
 }  // namespace
 }  // namespace belora::app

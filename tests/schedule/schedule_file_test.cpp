@@ -1,8 +1,10 @@
 #include "schedule/schedule_file.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/resource.h>
 #include <sys/stat.h>
+#endif
 
 #include <csignal>
 #include <filesystem>
@@ -316,6 +318,7 @@ TEST(ProgramDosyasi, FailedLoadReportsTheFileAndKeepsTheWeek) {
   }
 }
 
+#ifndef _WIN32  // FIFOs are POSIX-only
 // Only a regular file of sensible size is read: a device or a FIFO without a writer would
 // otherwise fill memory or never return.
 TEST(ProgramDosyasi, OnlyRegularFilesOfSensibleSizeAreRead) {
@@ -344,6 +347,7 @@ TEST(ProgramDosyasi, OnlyRegularFilesOfSensibleSizeAreRead) {
     EXPECT_EQ(hafta.Count(), 1) << c.ad;
   }
 }
+#endif
 
 TEST(ProgramDosyasi, FailedSaveReportsTheFile) {
   test::TempDir dir;
@@ -355,6 +359,7 @@ TEST(ProgramDosyasi, FailedSaveReportsTheFile) {
   EXPECT_FALSE(sonuc.Hata.empty());
 }
 
+#ifndef _WIN32  // the full disk is a file size limit (setrlimit)
 // A file-size limit makes the write fail half-way, even for root.
 TEST(ProgramDosyasi, FailedSaveKeepsThePreviousFile) {
   test::TempDir dir;
@@ -375,6 +380,7 @@ TEST(ProgramDosyasi, FailedSaveKeepsThePreviousFile) {
   EXPECT_EQ(sonra, once);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);  // no temporary left
 }
+#endif
 
 }  // namespace
 }  // namespace belora

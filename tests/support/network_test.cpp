@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <climits>
 #include <string>
@@ -54,8 +58,14 @@ TEST(NetworkAdaptors, LocalNetworksAreListedOnlyWhenAskedFor) {
   all.LoadAdaptors(true);
   outside.LoadAdaptors(false);
 
+#ifdef _WIN32
+  char host[MAX_COMPUTERNAME_LENGTH + 1] = {};
+  DWORD size = sizeof host;
+  ASSERT_TRUE(GetComputerNameA(host, &size));
+#else
   char host[HOST_NAME_MAX + 1] = {};
   ASSERT_EQ(::gethostname(host, sizeof host - 1), 0);
+#endif
   const TAdaptors::TNetworkInterface* loopback = nullptr;
   std::vector<std::string> expected_outside;
   for (const auto& n : all.Network_List()) {

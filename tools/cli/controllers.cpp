@@ -1,5 +1,7 @@
 // The program's controller list "Cihazlar.ini".
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 
@@ -16,8 +18,13 @@ namespace {
 
 bool Program_Var(const std::filesystem::path& folder) {
   std::error_code ec;
+#ifdef _WIN32
+  // Windows has no execute bit: the program file being there is enough.
+  return std::filesystem::is_regular_file(folder / "belora.exe", ec);
+#else
   const auto exe = folder / "belora";
   return std::filesystem::is_regular_file(exe, ec) && ::access(exe.c_str(), X_OK) == 0;
+#endif
 }
 
 // The folder the program runs from, as seen from here: an installed copy keeps both

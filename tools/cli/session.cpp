@@ -1,6 +1,10 @@
 #include "tools/cli/session.h"
 
+#ifndef _WIN32
 #include <arpa/inet.h>
+#else
+#include <windows.h>
+#endif
 
 #include <atomic>
 #include <cctype>
@@ -22,6 +26,37 @@ extern "C" void Iptal_Isareti(int) {
   void* is = g_Is.load();
   if (auto iptal = g_Iptal.load(); is && iptal) iptal(is);
 }
+
+#ifdef _WIN32
+// Ctrl+Break and closing the console reach no C signal; they cancel like Ctrl+C.
+BOOL WINAPI Konsol_Olayi(DWORD tur) {
+  if (tur != CTRL_C_EVENT && tur != CTRL_BREAK_EVENT && tur != CTRL_CLOSE_EVENT) return FALSE;
+  Iptal_Isareti(0);
+  return TRUE;
+}
+
+// What inet_aton reads as an address: one to four numbers (decimal, 0-octal or 0x-hex) and
+// dots; Windows has no inet_aton, and inet_addr cannot tell 255.255.255.255 from an error.
+bool Sayisal_Adres(const std::string& s) {
+  size_t i = 0;
+  int parts = 0;
+  while (true) {
+    if (i >= s.size() || !std::isdigit(static_cast<unsigned char>(s[i]))) return false;
+    int base = 10;
+    if (s[i] == '0' && i + 1 < s.size() && (s[i + 1] == 'x' || s[i + 1] == 'X')) base = 16, i += 2;
+    else if (s[i] == '0') base = 8;
+    const size_t start = i;
+    while (i < s.size() && (base == 16 ? std::isxdigit(static_cast<unsigned char>(s[i]))
+                                       : s[i] >= '0' && s[i] < char('0' + base)))
+      ++i;
+    if (i == start && base != 8) return false;
+    if (++parts > 4) return false;
+    if (i == s.size()) return true;
+    if (s[i] != '.') return false;
+    ++i;
+  }
+}
+#endif
 }  // namespace
 
 TIptal::TIptal(void (*iptal)(void*), void* is) {
@@ -29,9 +64,15 @@ TIptal::TIptal(void (*iptal)(void*), void* is) {
   g_Is = is;
   FInt = std::signal(SIGINT, Iptal_Isareti);
   FTerm = std::signal(SIGTERM, Iptal_Isareti);
+#ifdef _WIN32
+  SetConsoleCtrlHandler(Konsol_Olayi, TRUE);
+#endif
 }
 
 TIptal::~TIptal() {
+#ifdef _WIN32
+  SetConsoleCtrlHandler(Konsol_Olayi, FALSE);
+#endif
   std::signal(SIGINT, FInt);
   std::signal(SIGTERM, FTerm);
   g_Is = nullptr;
@@ -128,9 +169,13 @@ bool Adres_Coz(const std::string& text, TAdres& adres, std::string& hata) {
   if (adres.Source.empty() || TAHaberlesme::COM_Port_mu(adres.Source)) return false;
   // What the resolver would read as a number ("10.1", "010.0.0.1" in octal, "0x7f.1") must
   // be a plain dotted quad, or the connection would go to another address than written.
+#ifdef _WIN32
+  if (adres.Source.find_first_not_of("0123456789.") == std::string::npos || Sayisal_Adres(adres.Source)) {
+#else
   in_addr ip{};
   if (adres.Source.find_first_not_of("0123456789.") == std::string::npos ||
       ::inet_aton(adres.Source.c_str(), &ip) != 0) {
+#endif
     if (Noktali_Dortlu(adres.Source)) return true;
     hata = "geçersiz IP adresi: \"" + adres.Source + "\" (dört bölüm, her biri 0..255)";
     return false;

@@ -1,13 +1,13 @@
 // belora-modsim: the maker's network modules on UDP, for testing the module search and
 // settings without hardware.
 #include <charconv>
-#include <csignal>
 #include <cstdio>
 #include <string>
 #include <string_view>
 
 #include "platform/files.h"
 #include "platform/net_interfaces.h"
+#include "tools/common/stop_request.h"
 #include "tools/modsim/boot_sim.h"
 #include "tools/modsim/modsim_server.h"
 
@@ -19,7 +19,7 @@ using namespace belora::modsim;
 constexpr char kUsage[] =
     "usage: belora-modsim [--modules FILE] [--module KEY=VALUE,...]... [--count N]\n"
     "                     [--ports LOCAL:REMOTE|67|5000]... [--listen ADDR] [--broadcast]\n"
-    "                     [--state FILE] [--trace] [--quiet]\n"
+    "                     [--state FILE] [--stop-file PATH] [--trace] [--quiet]\n"
     "                     [--drop-every N] [--split] [--delay MS] [--ack-other-mac] [--never-ack]\n"
     "                     [--twin-mac] [--twin-ip]\n"
     "                     [--bootloader] [--boot-ip ADDR] [--boot-cpu N] [--boot-version N]\n"
@@ -134,6 +134,10 @@ int Parse(int argc, char** argv, TArgs& a, std::string& error) {
         a.Server.Listen_Ip = value;
       else if (arg == "--state")
         ok = !(a.Server.State_File = value).empty();
+      else if (arg == "--stop-file") {
+        tools::TStopRequest::Set_Stop_File(std::string(value));
+        ok = !std::string(value).empty();
+      }
       else if (arg == "--drop-every")
         ok = Parse_Number(value, f.Drop_Every) && f.Drop_Every > 0;
       else if (arg == "--delay")
@@ -204,12 +208,7 @@ int main(int argc, char** argv) {
   if (!args.Boot_Ip_Given && !modules.empty()) args.Boot.Ip = modules.front().Config.Ip;
   TBootSim boot(args.Boot, args.Boot_Faults);
 
-  // Blocked before any thread starts, so only sigwait below sees them.
-  sigset_t signals;
-  sigemptyset(&signals);
-  sigaddset(&signals, SIGINT);
-  sigaddset(&signals, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+  tools::TStopRequest::Install();
 
   TModSimServer server(TModSim(std::move(modules), args.Faults, args.Broadcast), args.Server);
   Attach(server, boot);
@@ -227,8 +226,7 @@ int main(int argc, char** argv) {
   std::fflush(stdout);
   if (!server.Save_State(&error)) std::fprintf(stderr, "belora-modsim: state not saved: %s\n", error.c_str());
 
-  int received = 0;
-  sigwait(&signals, &received);
+  tools::TStopRequest::Wait(-1);
   server.Stop();
   if (!server.Save_State(&error)) {
     std::fprintf(stderr, "belora-modsim: cannot write %s: %s\n", state.c_str(), error.c_str());

@@ -1,9 +1,7 @@
 // belora-sim: a bell controller on a TCP port or a pseudo-terminal, for testing
 // the command library, the CLI and the GUI without hardware.
-#include <unistd.h>
-
 #include <atomic>
-#include <csignal>
+#include <chrono>
 #include <charconv>
 #include <cstdio>
 #include <ctime>
@@ -12,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "tools/common/stop_request.h"
 #include "tools/sim/sim_bus.h"
 #include "tools/sim/sim_monitor.h"
 #include "tools/sim/sim_server.h"
@@ -22,6 +21,7 @@ constexpr char kUsage[] =
     "usage: belora-sim [--listen HOST:PORT] [--serial] [--version N] [--id N] [--name TEXT]\n"
     "                  [--state FILE] [--delay MS] [--trickle MS] [--corrupt-every N]\n"
     "                  [--close-after N] [--offline-after N] [--never-answer] [--no-bell] [--trace]\n"
+    "                  [--stop-file PATH]\n"
     "                  [--max-clients N] [--access-terminal [--model 1|2] [--pass-every MS]]\n"
     "       belora-sim --monitor HOST:PORT [--devices N] [--rate EVENTS_PER_S] [--count N]\n"
     "                  [--bind-prefix 127.0.1.]\n"
@@ -80,6 +80,9 @@ bool Parse(int argc, char** argv, TArgs& a) {
         belora::sim::TSimBusTerminal t;
         ok = belora::sim::TSimBus::Parse_Terminal(std::string(value), t);
         a.Terminals.push_back(t);
+      } else if (arg == "--stop-file") {
+        belora::tools::TStopRequest::Set_Stop_File(std::string(value));
+        ok = !value.empty();
       } else if (arg == "--version") ok = Parse_Number(value, o.Device_Version);
       else if (arg == "--id") ok = Parse_Number(value, o.Device_Id);
       else if (arg == "--name") o.Name = std::string(value);
@@ -103,15 +106,16 @@ bool Parse(int argc, char** argv, TArgs& a) {
   return !(a.Serial && a.Listen_Given) && (a.Options.Access_Terminal || a.Pass_Every_Ms == 0);
 }
 
-// Pushes events until every device has sent its count, or until a signal.
-int Run_Monitor(const TArgs& args, const sigset_t& signals) {
+using belora::tools::TStopRequest;
+
+// Pushes events until every device has sent its count, or until a stop request.
+int Run_Monitor(const TArgs& args) {
   belora::sim::TSimMonitor monitor(args.Monitor_Options);
   monitor.Start();
   std::printf("monitoring %s:%u with %d devices\n", args.Monitor_Options.Host.c_str(),
               unsigned(args.Monitor_Options.Port), args.Monitor_Options.Devices);
   std::fflush(stdout);
-  const timespec slice{0, 100 * 1000 * 1000};
-  while (!monitor.Finished() && sigtimedwait(&signals, nullptr, &slice) < 0) {
+  while (!monitor.Finished() && !TStopRequest::Wait(100)) {
   }
   monitor.Stop();
   std::printf("sent %llu events from %d connected devices\n", static_cast<unsigned long long>(monitor.Sent_Total()),
@@ -120,7 +124,7 @@ int Run_Monitor(const TArgs& args, const sigset_t& signals) {
 }
 
 // Answers terminal discovery as the given terminals behind one gateway or serial line.
-int Run_Bus(const TArgs& args, const sigset_t& signals) {
+int Run_Bus(const TArgs& args) {
   belora::sim::TSimBus bus(args.Terminals);
   belora::sim::TSimBusServer server(bus);
   if (args.Serial) {
@@ -139,8 +143,7 @@ int Run_Bus(const TArgs& args, const sigset_t& signals) {
                 unsigned(server.Port()));
   }
   std::fflush(stdout);
-  int received = 0;
-  sigwait(&signals, &received);
+  TStopRequest::Wait(-1);
   server.Stop();
   return 0;
 }
@@ -153,14 +156,9 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, stderr);
     return 2;
   }
-  // Blocked before any thread starts, so only sigwait below sees them.
-  sigset_t signals;
-  sigemptyset(&signals);
-  sigaddset(&signals, SIGINT);
-  sigaddset(&signals, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
-  if (args.Monitor) return Run_Monitor(args, signals);
-  if (!args.Terminals.empty()) return Run_Bus(args, signals);
+  TStopRequest::Install();
+  if (args.Monitor) return Run_Monitor(args);
+  if (!args.Terminals.empty()) return Run_Bus(args);
 
   belora::sim::TSimServer server(args.Options);
   if (args.Serial) {
@@ -185,7 +183,7 @@ int main(int argc, char** argv) {
   if (args.Pass_Every_Ms > 0)
     passer = std::thread([&] {
       for (uint64_t n = 0; !stop; ++n) {
-        for (int slept = 0; slept < args.Pass_Every_Ms && !stop; slept += 10) usleep(10000);
+        for (int slept = 0; slept < args.Pass_Every_Ms && !stop; slept += 10) std::this_thread::sleep_for(std::chrono::milliseconds(10));
         if (stop) break;
         std::vector<uint64_t> cards;
         server.Device().With_Terminal([&](belora::sim::TSimTerminal& t) { cards = t.User_Cards(); });
@@ -194,8 +192,7 @@ int main(int argc, char** argv) {
       }
     });
 
-  int received = 0;
-  sigwait(&signals, &received);
+  TStopRequest::Wait(-1);
   stop = true;
   if (passer.joinable()) passer.join();
   server.Stop();

@@ -1,8 +1,10 @@
 #include "tools/sim/sim_bus.h"
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -67,6 +69,7 @@ class TTcpBusLink : public TSimBusLink {
   TTcpSocket s_;
 };
 
+#ifndef _WIN32
 class TPtyBusLink : public TSimBusLink {
  public:
   explicit TPtyBusLink(int master) : master_(master) {}
@@ -103,6 +106,7 @@ class TPtyBusLink : public TSimBusLink {
  private:
   int master_;
 };
+#endif
 
 }  // namespace
 
@@ -210,6 +214,11 @@ bool TSimBusServer::Listen(const std::string& host, uint16_t port) {
 }
 
 bool TSimBusServer::Serve_Pty(std::string& slave_path) {
+#ifdef _WIN32
+  // Pseudo-terminals are Linux-only.
+  slave_path.clear();
+  return false;
+#else
   int master = -1, slave = -1;
   if (!Open_Raw_Pty(master, slave, slave_path)) return false;
   stop_ = false;
@@ -218,6 +227,7 @@ bool TSimBusServer::Serve_Pty(std::string& slave_path) {
   pty_slaves_.push_back(slave);
   threads_.emplace_back([this, link = std::make_shared<TPtyBusLink>(master)] { Serve(*link); });
   return true;
+#endif
 }
 
 void TSimBusServer::Stop() {
@@ -232,7 +242,9 @@ void TSimBusServer::Stop() {
     slaves.swap(pty_slaves_);
   }
   for (std::thread& t : threads) t.join();
+#ifndef _WIN32
   for (int fd : slaves) ::close(fd);
+#endif
 }
 
 void TSimBusServer::Serve(TSimBusLink& link) {

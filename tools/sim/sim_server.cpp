@@ -1,8 +1,10 @@
 #include "tools/sim/sim_server.h"
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <cstdio>
@@ -44,6 +46,7 @@ class TTcpLink : public TLink {
   TTcpSocket socket_;
 };
 
+#ifndef _WIN32
 class TPtyLink : public TLink {
  public:
   explicit TPtyLink(int master) : master_(master) {}
@@ -78,6 +81,7 @@ class TPtyLink : public TLink {
  private:
   int master_;
 };
+#endif
 
 }  // namespace
 
@@ -93,6 +97,11 @@ bool TSimServer::Listen(const std::string& host, uint16_t port) {
 }
 
 bool TSimServer::Serve_Pty(std::string& slave_path) {
+#ifdef _WIN32
+  // Pseudo-terminals are Linux-only.
+  slave_path.clear();
+  return false;
+#else
   int master = -1, slave = -1;
   if (!Open_Raw_Pty(master, slave, slave_path)) return false;
   stop_ = false;
@@ -101,6 +110,7 @@ bool TSimServer::Serve_Pty(std::string& slave_path) {
     pty_slaves_.push_back(slave);
   }
   return Start_Worker(std::make_unique<TPtyLink>(master));
+#endif
 }
 
 void TSimServer::Stop() {
@@ -115,7 +125,9 @@ void TSimServer::Stop() {
     slaves.swap(pty_slaves_);
   }
   for (TWorker& w : workers) w.Thread.join();
+#ifndef _WIN32
   for (int fd : slaves) ::close(fd);
+#endif
 }
 
 size_t TSimServer::Reap_Workers() {
