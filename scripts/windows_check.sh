@@ -22,9 +22,11 @@ passed=()
 say() { echo "windows_check: $*"; }
 fail() { echo "windows_check: FAILED: $*" >&2; exit 1; }
 
+launcher=()
+command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 say "configure and cross-build in $build"
 cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw64.cmake" \
-  -DCMAKE_BUILD_TYPE=Release -DBELORA_GUI=OFF -DBELORA_BENCH=OFF -DBELORA_WERROR=ON \
+  -DBELORA_GUI=OFF -DBELORA_BENCH=OFF -DBELORA_WERROR=ON "${launcher[@]}" \
   -DBELORA_WINEPREFIX="$root/$build/wineprefix" >/dev/null
 cmake --build "$build" -j "$jobs"
 for exe in tools/belora-cli.exe tools/belora-sim.exe; do

@@ -101,6 +101,9 @@ TEST_F(Bus, AStoppedDiscoveryCancelsTheSilence) {
 }
 
 TEST_F(Bus, DiscoveryRunsOverASerialLine) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the serial line is a pseudo-terminal, which Windows does not have";
+#endif
   TSimBus bus(Four());
   TSimBusServer server(bus);
   std::string path;

@@ -1,4 +1,5 @@
 #ifdef _WIN32
+#include <fcntl.h>
 #include <io.h>
 #include <windows.h>
 #else
@@ -17,6 +18,9 @@ int main(int argc, char** argv) {
 #ifdef _WIN32
   // Our text is UTF-8 (the manifest makes argv UTF-8 too); the console must show it as such.
   SetConsoleOutputCP(CP_UTF8);
+  // Lines end in \n as on Linux, so output compares and pipes the same on both systems.
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
   const bool terminal = ::_isatty(2) != 0;
 #else
   // A reader that went away must fail the write (EPIPE) so we can say so, not kill us silently.
