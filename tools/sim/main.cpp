@@ -156,6 +156,12 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, stderr);
     return 2;
   }
+#ifdef _WIN32
+  if (args.Serial) {
+    std::fputs("belora-sim: --serial needs a pseudo-terminal, which only Linux has\n", stderr);
+    return 2;
+  }
+#endif
   TStopRequest::Install();
   if (args.Monitor) return Run_Monitor(args);
   if (!args.Terminals.empty()) return Run_Bus(args);
