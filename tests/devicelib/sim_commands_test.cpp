@@ -159,6 +159,9 @@ TEST(SimFaults, NoBellFunctionFailsTheWriteWithItsNotice) {
 }
 
 TEST(SimSerial, TheLibraryDrivesTheControllerOverASerialLine) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the serial line is a pseudo-terminal, which Windows does not have";
+#endif
   sim::TSimServer server;
   std::string pty;
   ASSERT_TRUE(server.Serve_Pty(pty));
