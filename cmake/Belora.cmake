@@ -42,14 +42,16 @@ function(belora_test name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE belora_options ${ARG_DEPS} GTest::gtest GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
-  include(GoogleTest)
-  # Listing a cross-built test needs Wine: done when CTest runs, not at every build.
   if(CMAKE_CROSSCOMPILING)
-    set(mode DISCOVERY_MODE PRE_TEST)
-  else()
-    set(mode)
+    # Under an emulator (Wine) each process costs seconds to start: one CTest test per
+    # program, run through CMAKE_CROSSCOMPILING_EMULATOR, instead of one per case.
+    add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    set_tests_properties(${name} PROPERTIES
+      ENVIRONMENT "BELORA_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data" TIMEOUT 900)
+    return()
   endif()
+  include(GoogleTest)
   # A hung test fails after five minutes instead of holding CI for ctest's 25.
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 ${mode}
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "BELORA_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data" TIMEOUT 300)
 endfunction()
