@@ -39,8 +39,3 @@ struct TIPv4Interface {
 bool List_IPv4_Interfaces(std::vector<TIPv4Interface>& out, int& error);
 
 }  // namespace belora::net
-
-#ifndef _WIN32
-// Older users of Make_Address found it here; they should include it themselves.
-#include "platform/socket_address.h"
-#endif

@@ -11,6 +11,7 @@
 #include "netconfig/messages.h"
 #include "netconfig/scrambling.h"
 #include "platform/net_interfaces.h"
+#include "platform/socket_address.h"
 
 namespace belora::netconfig {
 namespace {

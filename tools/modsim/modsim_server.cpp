@@ -16,6 +16,7 @@
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/net_interfaces.h"
+#include "platform/socket_address.h"
 
 namespace belora::modsim {
 namespace {
