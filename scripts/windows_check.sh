@@ -5,7 +5,9 @@
 #   2. makes a fresh Wine prefix inside that folder (never ~/.wine);
 #   3. runs the tests through CTest, one at a time;
 #   4. end to end: belora-cli.exe under Wine writes examples/okul-haftasi.zil to a
-#      simulated controller on 127.0.0.1, reads it back, compares, and sets the clock.
+#      simulated controller on 127.0.0.1, reads it back, compares, and sets the clock;
+#      with a Linux build and root, it also finds, sets and updates a module of the Linux
+#      module simulator inside a network namespace of its own.
 # The simulator is the Linux belora-sim of the build folder given as the first argument
 # (e.g. build), or without one the Windows belora-sim.exe under Wine.
 #   BELORA_WIN_SKIP_TESTS=1  leaves out step 3 (for a quick end-to-end run)
@@ -113,6 +115,39 @@ wait "$sim_pid" || fail "$sim_kind ended with an error: $(cat "$work/sim.err")"
 trap - EXIT
 [ -s "$work/sim-state" ] || fail "$sim_kind saved no state when asked to stop"
 passed+=("$sim_kind stopped on its stop file and saved its state")
+
+# Modules and the bootloader: belora-cli.exe finds, sets and updates a module of the Linux
+# module simulator. Searches broadcast, so this runs only in a network namespace of its own
+# (root), with the demo adapter naming loopback, and with a wineserver started inside it
+# (Wine makes its sockets there).
+if [ -n "$linux_build" ] && [ "$(id -u)" -eq 0 ] && unshare -n true 2>/dev/null; then
+  say "modules and bootloader: belora-cli.exe against the Linux belora-modsim, in a namespace"
+  [ -x "$linux_build/tools/belora-modsim" ] || fail "$linux_build/tools/belora-modsim is missing"
+  cp examples/demo-firmware.bin "$work/demo.bin"
+  wineserver -k 2>/dev/null || true
+  wineserver -w 2>/dev/null || true
+  modsim=$linux_build/tools/belora-modsim
+  case $modsim in /*) ;; *) modsim=$root/$modsim ;; esac
+  (cd "$work" && BELORA_DEMO_ADAPTER=127.0.0.1 MODSIM="$modsim" \
+    CLI="$root/$build/tools/belora-cli.exe" unshare -n bash -c '
+      set -e
+      ip link set lo up
+      "$MODSIM" --listen 127.0.0.1 --ports 5000 --state modsim.state --boot-save image.bin \
+        --module "generation=901,model=14,mac=0A:42:4C:00:00:01,ip=192.168.1.201,name=Çan Kulesi" \
+        >modsim.log 2>&1 &
+      m=$!
+      for _ in $(seq 50); do grep -q "^listening on " modsim.log && break; sleep 0.1; done
+      wine "$CLI" modules search --ports 5000 >search.txt
+      wine "$CLI" modules set 0A-42-4C-00-00-01 name=Koridor --ports 5000 >set.txt
+      wine "$CLI" firmware flash 192.168.1.201 demo.bin --adapter 127.0.0.1 --ports 5000:5001 -q >flash.txt
+      kill $m
+      wait $m || true
+      wineserver -w') || fail "belora-cli.exe against belora-modsim: $(tail -n 5 "$work/modsim.log" 2>/dev/null)"
+  grep -q "192\.168\.1\.201.*Çan Kulesi" "$work/search.txt" || fail "modules search: $(cat "$work/search.txt")"
+  grep -q "name = Koridor" "$work/modsim.state" || fail "modules set did not reach the module"
+  [ "$(stat -c %s "$work/image.bin" 2>/dev/null || echo 0)" -ge 6144 ] || fail "the bootloader got no whole image"
+  passed+=("modules search and set, and a firmware update, against belora-modsim")
+fi
 
 wineserver -w 2>/dev/null || true
 say "passed:"
