@@ -173,6 +173,8 @@ TKomutlar::TKomutlar()
   FKok->set_help_flag("-h,--help", "bu yardımı yaz");
   // Unknown words stay with the command they follow, so the error can name both.
   FKok->allow_extras();
+  // "/a/b.zil" is a path on both systems, never a Windows-style "/option".
+  FKok->allow_windows_style_options(false);
   FKok->require_subcommand(0, 1);
   FKok->add_option("--timeout", FZaman_Asimi, "cihazın cevabı için en çok bekleme, ms (1..600000; verilmezse 5000)")
       ->option_text("MS");
