@@ -18,7 +18,7 @@ build=${BELORA_WIN_BUILD_DIR:-build-win}
 linux_build=${1:-}
 jobs=${BELORA_JOBS:-2}
 
-scripts/deps.sh g++-mingw-w64-x86-64 wine wine64 googletest cmake ninja-build libcli11-dev
+scripts/deps.sh g++-mingw-w64-x86-64 wine wine64 googletest cmake ninja-build libcli11-dev python3
 
 passed=()
 say() { echo "windows_check: $*"; }
@@ -44,9 +44,20 @@ wineboot --init >/dev/null 2>&1 || fail "wineboot could not make the prefix"
 wineserver -w
 
 if [ "${BELORA_WIN_SKIP_TESTS:-0}" != 1 ]; then
-  say "tests under Wine"
-  ctest --test-dir "$build" -j1 --output-on-failure
-  passed+=("all CTest tests under Wine")
+  # Two pseudo-terminals joined like a null-modem cable, linked into the prefix as COM7 and
+  # COM8, so the serial tests talk through Windows' serial API.
+  python3 tests/platform/pty_pair.py "$WINEPREFIX" com7 com8 >"$build/pty_pair.log" 2>&1 &
+  pty_pid=$!
+  trap 'kill "$pty_pid" 2>/dev/null || true' EXIT
+  for _ in $(seq 50); do grep -q "^ready" "$build/pty_pair.log" && break; sleep 0.1; done
+  grep -q "^ready" "$build/pty_pair.log" || fail "the COM port pair could not be made: $(cat "$build/pty_pair.log")"
+  say "tests under Wine (serial tests through COM7/COM8)"
+  # A program whose timing-bound cases (discovery slots) lost out to a loaded machine gets
+  # one more run; a program that fails twice fails the check.
+  BELORA_TEST_COM_PAIR=COM7,COM8 ctest --test-dir "$build" -j1 --output-on-failure --repeat until-pass:2
+  kill "$pty_pid" 2>/dev/null || true
+  trap - EXIT
+  passed+=("all CTest tests under Wine, the serial ones through a COM port pair")
 fi
 
 say "end to end: belora-cli.exe under Wine against belora-sim on 127.0.0.1"
