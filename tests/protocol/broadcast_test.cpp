@@ -72,7 +72,7 @@ TEST_F(Discovery, SlottedPassSendsThirtyTwoSlotsAndKeepsEachTerminalOnce) {
 
   ASSERT_TRUE(ch.Broadcast.BroadCast("127.0.0.1", peer.Port(), abiBroadcast));
 
-  const std::vector<TBytes> sent = peer.Received();
+  const std::vector<TBytes> sent = peer.Received(32);
   ASSERT_EQ(sent.size(), 32u);
   EXPECT_EQ(sent[0], Hex("05 13 00 00 00 19 00 00 FF FF 50  00  00 00 00 00  00 00 00 01  00 00 00 00  80"));
   for (uint32_t s = 1; s <= 32; ++s) {
@@ -99,7 +99,7 @@ TEST_F(Discovery, AllAtOnceRunsTwoPassesAndSilencesEveryTerminalFoundSoFar) {
   auto silent = [](const char* id) { return Query(std::string("04 ") + id + " 00000000 0000003C"); };
   const std::vector<TBytes> want = {
       all, silent("0000000A"), silent("0000000B"), all, silent("0000000A"), silent("0000000B"), silent("0000000C")};
-  EXPECT_EQ(peer.Received(), want);
+  EXPECT_EQ(peer.Received(want.size()), want);
   EXPECT_EQ(want[1], Hex("05 13 00 00 00 19 00 00 FF FF 50 04 00 00 00 0A 00 00 00 00 00 00 00 3C C9"));
   // Each pass opens a connection of its own.
   EXPECT_EQ(peer.Connections(), 2);
@@ -121,7 +121,7 @@ TEST_F(Discovery, AStoppedPassCancelsTheSilenceAndEndsTheDiscovery) {
 
   const TBytes cancel = Query("05 00000000 00000000 00000000");
   const std::vector<TBytes> want = {Query("01 00000000 00000000 00000000"), cancel, cancel};
-  EXPECT_EQ(peer.Received(), want);
+  EXPECT_EQ(peer.Received(want.size()), want);
   EXPECT_EQ(peer.Connections(), 1);
 }
 

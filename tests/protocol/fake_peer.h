@@ -45,18 +45,28 @@ class FakePeer {
     std::lock_guard<std::mutex> g(lock_);
     return received_;
   }
+  // For frames the client sends without waiting for an answer: waits (a few seconds at
+  // most) until count frames are in, as a loaded machine may hold the peer back.
+  std::vector<TBytes> Received(size_t count) {
+    const int64_t end = clock::Monotonic_Ms() + 5000;
+    while (Received().size() < count && clock::Monotonic_Ms() < end) clock::Sleep_Ms(5);
+    return Received();
+  }
 
  private:
   // Reads until one whole frame is there; false when the client went away or we stop.
-  bool Read_Frame(TTcpSocket& s, TOrvMemoryStream& stream) {
+  // Frames that came in one read are each a step of their own.
+  bool Read_Frame(TTcpSocket& s, TOrvMemoryStream& stream, size_t& waiting) {
     for (;;) {
-      bool got = false;
       Cerceveleri_Ayikla(stream, [&](const TCerceve& f) {
         std::lock_guard<std::mutex> g(lock_);
         received_.push_back(f.Paket);
-        got = true;
+        ++waiting;
       });
-      if (got) return true;
+      if (waiting > 0) {
+        --waiting;
+        return true;
+      }
       if (stop_) return false;
       if (!s.Wait_Readable(5)) continue;
       const TBytes b = s.Read();
@@ -67,8 +77,9 @@ class FakePeer {
 
   void Play(TTcpSocket& s, const std::vector<Step>& steps) {
     TOrvMemoryStream stream;
+    size_t waiting = 0;
     for (const Step& step : steps) {
-      if (!Read_Frame(s, stream)) return;
+      if (!Read_Frame(s, stream, waiting)) return;
       clock::Sleep_Ms(step.delay_ms);
       if (step.kind == Step::Close) return;
       if (step.kind == Step::Silent) continue;
@@ -83,7 +94,7 @@ class FakePeer {
       }
     }
     // Keep the connection until the client closes it or the test ends.
-    while (!stop_ && Read_Frame(s, stream)) {
+    while (!stop_ && Read_Frame(s, stream, waiting)) {
     }
   }
 
