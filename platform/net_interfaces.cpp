@@ -36,20 +36,34 @@ uint16_t Local_Port(int fd) {
   return ntohs(sa.sin_port);
 }
 
-int Poll_Fd(int fd, short events, int timeout_ms) {
+namespace {
+
+// poll, resumed after signals with the time left.
+int Poll_Loop(pollfd* p, nfds_t count, int timeout_ms) {
   const int64_t deadline = clock::Monotonic_Ms() + (timeout_ms > 0 ? timeout_ms : 0);
-  pollfd p{fd, events, 0};
   for (;;) {
     int wait = timeout_ms;
     if (timeout_ms > 0) {
       int64_t left = deadline - clock::Monotonic_Ms();
       wait = left > 0 ? static_cast<int>(left) : 0;
     }
-    int n = ::poll(&p, 1, wait);
-    if (n > 0) return p.revents;
-    if (n == 0) return 0;
-    if (errno != EINTR) return -1;
+    int n = ::poll(p, count, wait);
+    if (n >= 0 || errno != EINTR) return n;
   }
+}
+
+}  // namespace
+
+int Poll_Fd(int fd, short events, int timeout_ms) {
+  pollfd p{fd, events, 0};
+  const int n = Poll_Loop(&p, 1, timeout_ms);
+  return n > 0 ? p.revents : n;
+}
+
+int Poll_Any(const std::vector<int>& fds, short events, int timeout_ms) {
+  std::vector<pollfd> p;
+  for (int fd : fds) p.push_back({fd, events, 0});
+  return Poll_Loop(p.data(), p.size(), timeout_ms);
 }
 
 namespace {

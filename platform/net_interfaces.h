@@ -17,6 +17,9 @@ std::string Format_IPv4(uint32_t address);
 // Returns the received events, 0 on time-out, -1 on error (errno set).
 // A negative time-out waits without limit.
 int Poll_Fd(int fd, short events, int timeout_ms);
+// The same wait on several descriptors: how many have one of the events, 0 on time-out,
+// -1 on error (errno set).
+int Poll_Any(const std::vector<int>& fds, short events, int timeout_ms);
 // Bytes waiting to be read on a socket or terminal; 0 for a closed descriptor or on error.
 size_t Bytes_Waiting(int fd);
 // The local port a socket is bound to; 0 for none or on error.

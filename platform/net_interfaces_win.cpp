@@ -46,6 +46,14 @@ int Poll_Fd(int fd, short events, int timeout_ms) {
   return n == 0 ? 0 : p.revents;
 }
 
+int Poll_Any(const std::vector<int>& fds, short events, int timeout_ms) {
+  std::vector<WSAPOLLFD> p;
+  for (int fd : fds) p.push_back({win::To_Socket(fd), events, 0});
+  const int n = ::WSAPoll(p.data(), ULONG(p.size()), timeout_ms < 0 ? -1 : timeout_ms);
+  if (n < 0) errno = win::Last_Socket_Errno();
+  return n;
+}
+
 namespace {
 
 // The adapters with their IPv4 addresses; empty with the Win32 error on failure.

@@ -26,7 +26,7 @@ void TUdpSocket::Close() {
   fd_ = -1;
 }
 
-bool TUdpSocket::Open() {
+bool TUdpSocket::Open(bool reuse) {
   Close();
   int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   if (fd < 0) {
@@ -34,7 +34,7 @@ bool TUdpSocket::Open() {
     return false;
   }
   int on = 1;
-  ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+  if (reuse) ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
   ::setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &on, sizeof on);
   // Every datagram then tells the adapter it arrived on.
   ::setsockopt(fd, IPPROTO_IP, IP_PKTINFO, &on, sizeof on);
@@ -42,14 +42,14 @@ bool TUdpSocket::Open() {
   return true;
 }
 
-bool TUdpSocket::Bind(const std::string& ip, uint16_t port) {
+bool TUdpSocket::Bind(const std::string& ip, uint16_t port, bool reuse) {
   uint32_t address = INADDR_ANY;
   if (!ip.empty() && !net::Parse_IPv4(ip, address)) {
     Close();
     last_error_ = EINVAL;
     return false;
   }
-  if (!Open()) return false;
+  if (!Open(reuse)) return false;
   sockaddr_in sa = net::Make_Address(address, port);
   if (::bind(fd_, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0) {
     last_error_ = errno;
@@ -58,10 +58,6 @@ bool TUdpSocket::Bind(const std::string& ip, uint16_t port) {
   }
   last_error_ = 0;
   return true;
-}
-
-bool TUdpSocket::Send_To(const std::string& ip, uint16_t port, const TBytes& data) {
-  return Send_Via("", ip, port, data);
 }
 
 bool TUdpSocket::Send_Via(const std::string& adapter_ip, const std::string& ip, uint16_t port, const TBytes& data) {
@@ -105,28 +101,6 @@ bool TUdpSocket::Send_Via(const std::string& adapter_ip, const std::string& ip, 
     last_error_ = n < 0 ? errno : EMSGSIZE;
     return false;
   }
-}
-
-bool TUdpSocket::Broadcast(uint16_t port, const TBytes& data, const std::string& broadcast_ip) {
-  return Send_To(broadcast_ip, port, data);
-}
-
-bool TUdpSocket::Wait_Readable(int timeout_ms) {
-  if (fd_ < 0) {
-    last_error_ = EBADF;
-    return false;
-  }
-  int ev = net::Poll_Fd(fd_, POLLIN, timeout_ms);
-  last_error_ = ev < 0 ? errno : 0;
-  return ev > 0;
-}
-
-bool TUdpSocket::Receive(TBytes& data, std::string& from_ip, uint16_t& from_port) {
-  TUdpArrival arrival;
-  if (!Receive(data, arrival)) return false;
-  from_ip = arrival.From_IP;
-  from_port = arrival.From_Port;
-  return true;
 }
 
 bool TUdpSocket::Receive(TBytes& data, TUdpArrival& arrival) {
@@ -192,7 +166,5 @@ int TUdpSocket::Interface_Index(const std::string& adapter_ip) {
     if (i.address == address) return int(::if_nametoindex(i.name.substr(0, i.name.find(':')).c_str()));
   return 0;
 }
-
-uint16_t TUdpSocket::Local_Port() const { return net::Local_Port(fd_); }
 
 }  // namespace belora

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/bytes.h"
 
@@ -29,8 +30,9 @@ class TUdpSocket {
   TUdpSocket& operator=(const TUdpSocket&) = delete;
 
   // ip "" or "0.0.0.0" binds to every local address; port 0 lets the system choose.
-  // Address reuse and broadcast are switched on. Rebinding closes the old socket.
-  bool Bind(const std::string& ip, uint16_t port);
+  // Broadcast is switched on, and address reuse unless reuse is false (a port then held
+  // by anyone else fails with EADDRINUSE). Rebinding closes the old socket.
+  bool Bind(const std::string& ip, uint16_t port, bool reuse = true);
   // Sending without Bind first opens an unbound socket (the system picks the port).
   bool Send_To(const std::string& ip, uint16_t port, const TBytes& data);
   bool Broadcast(uint16_t port, const TBytes& data, const std::string& broadcast_ip = "255.255.255.255");
@@ -40,6 +42,9 @@ class TUdpSocket {
   bool Send_Via(const std::string& adapter_ip, const std::string& ip, uint16_t port, const TBytes& data);
   // False on time-out with Last_Error() 0, or on an error.
   bool Wait_Readable(int timeout_ms);
+  // Waits until one of the sockets has a datagram or wake_fd (when >= 0) is signalled:
+  // the count of such, 0 on time-out, -1 on error (errno set).
+  static int Wait_Any(const std::vector<const TUdpSocket*>& sockets, int wake_fd, int timeout_ms);
   // One waiting datagram, without waiting; false when none is there.
   bool Receive(TBytes& data, std::string& from_ip, uint16_t& from_port);
   bool Receive(TBytes& data, TUdpArrival& arrival);
@@ -53,7 +58,7 @@ class TUdpSocket {
   int Last_Error() const { return last_error_; }
 
  private:
-  bool Open();
+  bool Open(bool reuse = true);
   int fd_ = -1;
   std::atomic<int> last_error_{0};
 };

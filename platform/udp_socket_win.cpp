@@ -38,7 +38,7 @@ void TUdpSocket::Close() {
   fd_ = -1;
 }
 
-bool TUdpSocket::Open() {
+bool TUdpSocket::Open(bool reuse) {
   Close();
   SOCKET s = win::Open_Socket(SOCK_DGRAM, IPPROTO_UDP);
   if (s == INVALID_SOCKET) {
@@ -48,7 +48,7 @@ bool TUdpSocket::Open() {
   u_long non_blocking = 1;
   ::ioctlsocket(s, FIONBIO, &non_blocking);
   BOOL on = TRUE;
-  ::setsockopt(s, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char*>(&on), sizeof on);
+  if (reuse) ::setsockopt(s, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char*>(&on), sizeof on);
   ::setsockopt(s, SOL_SOCKET, SO_BROADCAST, reinterpret_cast<const char*>(&on), sizeof on);
   // Every datagram then tells the adapter it arrived on.
   ::setsockopt(s, IPPROTO_IP, IP_PKTINFO, reinterpret_cast<const char*>(&on), sizeof on);
@@ -60,14 +60,21 @@ bool TUdpSocket::Open() {
   return true;
 }
 
-bool TUdpSocket::Bind(const std::string& ip, uint16_t port) {
+bool TUdpSocket::Bind(const std::string& ip, uint16_t port, bool reuse) {
   uint32_t address = INADDR_ANY;
   if (!ip.empty() && !net::Parse_IPv4(ip, address)) {
     Close();
     last_error_ = EINVAL;
     return false;
   }
-  if (!Open()) return false;
+  // Wine binds an address no adapter holds as if it were any address; Windows refuses it.
+  // Refused here on both, so a wrong adapter never passes for a working one.
+  if (address != INADDR_ANY && (address >> 24) != 127 && win::Adapter_Index_Of(address) == 0) {
+    Close();
+    last_error_ = EADDRNOTAVAIL;
+    return false;
+  }
+  if (!Open(reuse)) return false;
   sockaddr_in sa = net::Make_Address(address, port);
   if (::bind(win::To_Socket(fd_), reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0) {
     last_error_ = win::Last_Socket_Errno();
@@ -76,10 +83,6 @@ bool TUdpSocket::Bind(const std::string& ip, uint16_t port) {
   }
   last_error_ = 0;
   return true;
-}
-
-bool TUdpSocket::Send_To(const std::string& ip, uint16_t port, const TBytes& data) {
-  return Send_Via("", ip, port, data);
 }
 
 bool TUdpSocket::Send_Via(const std::string& adapter_ip, const std::string& ip, uint16_t port, const TBytes& data) {
@@ -129,28 +132,6 @@ bool TUdpSocket::Send_Via(const std::string& adapter_ip, const std::string& ip, 
     last_error_ = err;
     return false;
   }
-}
-
-bool TUdpSocket::Broadcast(uint16_t port, const TBytes& data, const std::string& broadcast_ip) {
-  return Send_To(broadcast_ip, port, data);
-}
-
-bool TUdpSocket::Wait_Readable(int timeout_ms) {
-  if (fd_ < 0) {
-    last_error_ = EBADF;
-    return false;
-  }
-  int ev = net::Poll_Fd(fd_, POLLIN, timeout_ms);
-  last_error_ = ev < 0 ? errno : 0;
-  return ev > 0;
-}
-
-bool TUdpSocket::Receive(TBytes& data, std::string& from_ip, uint16_t& from_port) {
-  TUdpArrival arrival;
-  if (!Receive(data, arrival)) return false;
-  from_ip = arrival.From_IP;
-  from_port = arrival.From_Port;
-  return true;
 }
 
 bool TUdpSocket::Receive(TBytes& data, TUdpArrival& arrival) {
@@ -225,7 +206,5 @@ int TUdpSocket::Interface_Index(const std::string& adapter_ip) {
   if (!net::Parse_IPv4(adapter_ip, address)) return 0;
   return win::Adapter_Index_Of(address);
 }
-
-uint16_t TUdpSocket::Local_Port() const { return net::Local_Port(fd_); }
 
 }  // namespace belora

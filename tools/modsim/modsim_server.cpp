@@ -1,12 +1,5 @@
 #include "tools/modsim/modsim_server.h"
 
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -16,14 +9,20 @@
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/net_interfaces.h"
-#include "platform/socket_address.h"
 
 namespace belora::modsim {
 namespace {
 
-constexpr size_t kMaxDatagram = 65536;
+// Many modules answer one search at once; the tool may send in bursts too.
+constexpr int kReceive_Buffer = 4 << 20;
+constexpr uint32_t kAnyAddress = 0;
 
 std::string Peer(uint32_t ip, uint16_t port) { return net::Format_IPv4(ip) + ":" + std::to_string(port); }
+
+uint32_t Address(const std::string& text) {
+  uint32_t a = 0;
+  return net::Parse_IPv4(text, a) ? a : 0;
+}
 
 }  // namespace
 
@@ -45,58 +44,43 @@ bool Parse_Pair(const std::string& text, TPair& out) {
 TModSimServer::TModSimServer(TModSim sim, TServerOptions options)
     : options_(std::move(options)), sim_(std::move(sim)) {}
 
-TModSimServer::~TModSimServer() {
-  Stop();
-  for (TSocket& s : sockets_)
-    if (s.Fd >= 0) ::close(s.Fd);
-}
+TModSimServer::~TModSimServer() { Stop(); }
 
 bool TModSimServer::Start(std::string* error) {
-  uint32_t address = INADDR_ANY;
+  uint32_t address = kAnyAddress;
   if (!options_.Listen_Ip.empty() && !net::Parse_IPv4(options_.Listen_Ip, address)) {
     if (error) *error = "not an IPv4 address: " + options_.Listen_Ip;
     return false;
   }
   for (const TPair& pair : options_.Pairs) {
-    TSocket s{::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0), pair};
-    int on = 1;
-    // Many modules answer one search at once; the tool may send in bursts too.
-    int buffer = 4 << 20;
-    bool ok = s.Fd >= 0 && ::setsockopt(s.Fd, SOL_SOCKET, SO_BROADCAST, &on, sizeof on) == 0 &&
-              ::setsockopt(s.Fd, IPPROTO_IP, IP_PKTINFO, &on, sizeof on) == 0;
-    if (ok) {
-      ::setsockopt(s.Fd, SOL_SOCKET, SO_RCVBUF, &buffer, sizeof buffer);
-      ::setsockopt(s.Fd, SOL_SOCKET, SO_SNDBUF, &buffer, sizeof buffer);
-      sockaddr_in sa = net::Make_Address(address, pair.Remote);
-      ok = ::bind(s.Fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0;
-    }
-    if (!ok) {
-      const int e = errno;
-      if (s.Fd >= 0) ::close(s.Fd);
+    TSocket s{std::make_unique<TUdpSocket>(), pair};
+    // No address reuse: a port another simulator holds must fail here, not share.
+    if (!s.Udp->Bind(options_.Listen_Ip, pair.Remote, false)) {
       if (error)
         *error = "cannot listen on UDP port " + std::to_string(pair.Remote) + " (" +
-                 (options_.Listen_Ip.empty() ? "any address" : options_.Listen_Ip) + "): " + std::strerror(e);
+                 (options_.Listen_Ip.empty() ? "any address" : options_.Listen_Ip) +
+                 "): " + std::strerror(s.Udp->Last_Error());
+      sockets_.clear();
       return false;
     }
-    s.Pair.Remote = net::Local_Port(s.Fd);
-    sockets_.push_back(s);
+    s.Udp->Set_Receive_Buffer(kReceive_Buffer);
+    s.Pair.Remote = s.Udp->Local_Port();
+    sockets_.push_back(std::move(s));
   }
-  if (::pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0) {
-    if (error) *error = std::string("pipe: ") + std::strerror(errno);
+  if (wake_.Fd() < 0) {
+    if (error) *error = "no wake event for the serving thread";
     return false;
   }
+  stop_ = false;
   thread_ = std::thread([this] { Loop(); });
   return true;
 }
 
 void TModSimServer::Stop() {
   if (!thread_.joinable()) return;
-  const char x = 0;
-  [[maybe_unused]] const ssize_t n = ::write(wake_[1], &x, 1);
+  stop_ = true;
+  wake_.Signal();
   thread_.join();
-  ::close(wake_[0]);
-  ::close(wake_[1]);
-  wake_[0] = wake_[1] = -1;
 }
 
 uint16_t TModSimServer::Port(size_t i) const { return i < sockets_.size() ? sockets_[i].Pair.Remote : 0; }
@@ -118,16 +102,15 @@ bool TModSimServer::Save_State(std::string* error) const {
 }
 
 void TModSimServer::Loop() {
-  std::vector<pollfd> fds;
-  for (const TSocket& s : sockets_) fds.push_back({s.Fd, POLLIN, 0});
-  fds.push_back({wake_[0], POLLIN, 0});
-  for (;;) {
+  std::vector<const TUdpSocket*> all;
+  for (const TSocket& s : sockets_) all.push_back(s.Udp.get());
+  while (!stop_) {
     int timeout = -1;
     if (!queue_.empty()) timeout = int(std::max<int64_t>(0, queue_.front().Due_Ms - clock::Monotonic_Ms()));
-    if (::poll(fds.data(), fds.size(), timeout) < 0 && errno != EINTR) return;
-    if (fds.back().revents) return;
-    for (size_t i = 0; i < sockets_.size(); ++i)
-      if (fds[i].revents & POLLIN) Receive(i);
+    if (TUdpSocket::Wait_Any(all, wake_.Fd(), timeout) < 0 && errno != EINTR) return;
+    if (stop_) return;
+    // Receive takes nothing when a socket has nothing, so each is simply asked.
+    for (size_t i = 0; i < sockets_.size(); ++i) Receive(i);
     Send_Due();
   }
 }
@@ -148,38 +131,17 @@ void TModSimServer::Send_Due() {
 
 void TModSimServer::Receive(size_t s) {
   for (;;) {
-    TBytes data(kMaxDatagram);
-    sockaddr_in from{};
-    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(in_pktinfo))];
-    iovec iov{data.data(), data.size()};
-    msghdr msg{};
-    msg.msg_name = &from;
-    msg.msg_namelen = sizeof from;
-    msg.msg_iov = &iov;
-    msg.msg_iovlen = 1;
-    msg.msg_control = control;
-    msg.msg_controllen = sizeof control;
-    const ssize_t n = ::recvmsg(sockets_[s].Fd, &msg, MSG_DONTWAIT);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return;
-    }
-    data.resize(size_t(n));
+    TBytes data;
+    TUdpArrival arrival;
+    if (!sockets_[s].Udp->Receive(data, arrival)) return;
     TRequest r;
     r.Data = std::move(data);
-    r.From_Ip = ntohl(from.sin_addr.s_addr);
-    r.From_Port = ntohs(from.sin_port);
+    r.From_Ip = Address(arrival.From_IP);
+    r.From_Port = arrival.From_Port;
+    r.To_Ip = Address(arrival.Destination_IP);
     r.Pair_Local = sockets_[s].Pair.Local;
-    int if_index = 0;
-    uint32_t local_ip = 0;
-    for (cmsghdr* c = CMSG_FIRSTHDR(&msg); c; c = CMSG_NXTHDR(&msg, c)) {
-      if (c->cmsg_level != IPPROTO_IP || c->cmsg_type != IP_PKTINFO) continue;
-      in_pktinfo info;
-      std::memcpy(&info, CMSG_DATA(c), sizeof info);
-      r.To_Ip = ntohl(info.ipi_addr.s_addr);
-      if_index = info.ipi_ifindex;
-      local_ip = ntohl(info.ipi_spec_dst.s_addr);
-    }
+    const int if_index = arrival.Interface_Index;
+    const std::string& local_ip = arrival.Local_IP;
     if (options_.Trace)
       Trace("<-", Peer(r.From_Ip, r.From_Port) + " to " + Peer(r.To_Ip, sockets_[s].Pair.Remote), r.Data);
 
@@ -237,42 +199,16 @@ void TModSimServer::Receive(size_t s) {
 }
 
 void TModSimServer::Send(const TQueued& q) {
-  const TSocket& s = sockets_[q.Socket];
+  TUdpSocket& udp = *sockets_[q.Socket].Udp;
   // Without the arrival adapter a broadcast could leave through any adapter: answer the
-  // sender instead.
-  const bool broadcast = q.Broadcast && q.If_Index > 0;
-  sockaddr_in to =
-      broadcast ? net::Make_Address(INADDR_BROADCAST, s.Pair.Local) : net::Make_Address(q.To_Ip, q.To_Port);
-  iovec iov{const_cast<uint8_t*>(q.Data.data()), q.Data.size()};
-  msghdr msg{};
-  msg.msg_name = &to;
-  msg.msg_namelen = sizeof to;
-  msg.msg_iov = &iov;
-  msg.msg_iovlen = 1;
-  // A broadcast answer leaves only through the adapter the request came in on.
-  alignas(cmsghdr) char control[CMSG_SPACE(sizeof(in_pktinfo))] = {};
-  if (broadcast) {
-    msg.msg_control = control;
-    msg.msg_controllen = sizeof control;
-    cmsghdr* c = CMSG_FIRSTHDR(&msg);
-    c->cmsg_level = IPPROTO_IP;
-    c->cmsg_type = IP_PKTINFO;
-    c->cmsg_len = CMSG_LEN(sizeof(in_pktinfo));
-    in_pktinfo info{};
-    info.ipi_ifindex = q.If_Index;
-    info.ipi_spec_dst.s_addr = htonl(q.Local_Ip);
-    std::memcpy(CMSG_DATA(c), &info, sizeof info);
-  }
-  const std::string peer = Peer(ntohl(to.sin_addr.s_addr), ntohs(to.sin_port));
-  for (int tries = 0;; ++tries) {
-    if (::sendmsg(s.Fd, &msg, MSG_NOSIGNAL) >= 0) break;
-    if (errno == EINTR) continue;
-    if ((errno == EAGAIN || errno == ENOBUFS) && tries < 100) {
-      pollfd p{s.Fd, POLLOUT, 0};
-      ::poll(&p, 1, 10);
-      continue;
-    }
-    std::fprintf(stderr, "belora-modsim: cannot send to %s: %s\n", peer.c_str(), std::strerror(errno));
+  // sender instead. With it, the answer leaves only through that adapter.
+  const bool broadcast = q.Broadcast && q.If_Index > 0 && !q.Local_Ip.empty();
+  const std::string to = broadcast ? "255.255.255.255" : net::Format_IPv4(q.To_Ip);
+  const uint16_t port = broadcast ? sockets_[q.Socket].Pair.Local : q.To_Port;
+  const std::string peer = to + ":" + std::to_string(port);
+  const bool sent = broadcast ? udp.Send_Via(q.Local_Ip, to, port, q.Data) : udp.Send_To(to, port, q.Data);
+  if (!sent) {
+    std::fprintf(stderr, "belora-modsim: cannot send to %s: %s\n", peer.c_str(), std::strerror(udp.Last_Error()));
     return;
   }
   if (options_.Trace) Trace("->", peer, q.Data);

@@ -6,11 +6,14 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/udp_socket.h"
+#include "platform/wake_event.h"
 #include "tools/modsim/modsim_engine.h"
 
 namespace belora::modsim {
@@ -58,7 +61,7 @@ class TModSimServer {
 
  private:
   struct TSocket {
-    int Fd = -1;
+    std::unique_ptr<TUdpSocket> Udp;
     TPair Pair;
   };
   struct TQueued {
@@ -68,8 +71,8 @@ class TModSimServer {
     bool Broadcast;
     uint32_t To_Ip;
     uint16_t To_Port;
-    int If_Index;       // adapter the request came in on
-    uint32_t Local_Ip;  // our address on it, as the source of a broadcast answer
+    int If_Index;          // adapter the request came in on; 0 when unknown
+    std::string Local_Ip;  // our address on it, as the source of a broadcast answer
   };
   void Loop();
   void Receive(size_t s);
@@ -82,7 +85,8 @@ class TModSimServer {
   mutable std::mutex lock_;  // guards sim_
   TModSim sim_;
   std::vector<TSocket> sockets_;
-  int wake_[2] = {-1, -1};
+  TWake_Event wake_;
+  std::atomic<bool> stop_{false};
   std::thread thread_;
   std::deque<TQueued> queue_;  // by due time
   std::function<TFrontAnswer(const TRequest&)> front_;
