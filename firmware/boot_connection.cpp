@@ -1,25 +1,11 @@
 #include "firmware/boot_connection.h"
 
 #include <cerrno>
-#include <cstring>
+
+#include "platform/net_error.h"
 
 namespace belora::firmware {
 namespace {
-
-std::string Reason(int error) {
-  switch (error) {
-    case EACCES:
-      return "yetki yok (1024'ten küçük portlar yönetici yetkisi ya da CAP_NET_BIND_SERVICE ister)";
-    case EADDRINUSE:
-      return "port başka bir program tarafından kullanılıyor";
-    case EADDRNOTAVAIL:
-      return "bu adres bu bilgisayarın bir ağ bağdaştırıcısına ait değil";
-    case EINVAL:
-      return "geçersiz IP adresi";
-    default:
-      return std::strerror(error);
-  }
-}
 
 // Loopback carries no broadcast to a listener bound to its address (the demo modules), and a
 // socket bound to it reaches nothing beyond it: through loopback everything goes to the
@@ -34,11 +20,11 @@ std::string TNetFailure::Text() const {
     case nfNone:
       return "";
     case nfBind:
-      return "UDP yerel portu " + port + (Address.empty() ? "" : " (" + Address + ")") + " açılamadı: " + Reason(Error);
+      return "UDP yerel portu " + port + (Address.empty() ? "" : " (" + Address + ")") + " açılamadı: " + net::Error_Text(Error);
     case nfSend:
-      return Address + ":" + port + " adresine gönderilemedi: " + Reason(Error);
+      return Address + ":" + port + " adresine gönderilemedi: " + net::Error_Text(Error);
     case nfReceive:
-      return "UDP portu " + port + " okunamadı: " + Reason(Error);
+      return "UDP portu " + port + " okunamadı: " + net::Error_Text(Error);
   }
   return "";
 }

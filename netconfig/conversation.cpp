@@ -1,11 +1,10 @@
 #include "netconfig/conversation.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 
 #include "netconfig/messages.h"
 #include "platform/hooks.h"
+#include "platform/net_error.h"
 #include "support/istr.h"
 #include "support/izaman.h"
 #include "support/network_adaptors.h"
@@ -15,17 +14,6 @@ namespace {
 
 constexpr int kPollSliceMs = 10;
 constexpr const char* kLimitedBroadcast = "255.255.255.255";
-
-std::string Reason(int error) {
-  switch (error) {
-    case EACCES:
-      return "yetki yok (1024'ten küçük portlar yönetici yetkisi ya da CAP_NET_BIND_SERVICE ister)";
-    case EADDRINUSE:
-      return "port başka bir program tarafından kullanılıyor";
-    default:
-      return std::strerror(error);
-  }
-}
 
 TUdpStatus Status(TUdpResult code, int error = 0, uint16_t port = 0, std::string address = "") {
   return {code, error, port, std::move(address)};
@@ -44,7 +32,7 @@ std::string TUdpStatus::Text() const {
     case TUdpResult::urOk:
       return "";
     case TUdpResult::urBindFailed:
-      return "UDP yerel portu " + port + " açılamadı: " + Reason(Error);
+      return "UDP yerel portu " + port + " açılamadı: " + net::Error_Text(Error);
     case TUdpResult::urBadAdapter:
       return Address + " adresi bu bilgisayarın bir ağ bağdaştırıcısına ait değil.";
     case TUdpResult::urNoAdapter:
@@ -52,9 +40,9 @@ std::string TUdpStatus::Text() const {
     case TUdpResult::urBadTarget:
       return "Geçersiz IP adresi: " + Address;
     case TUdpResult::urSendFailed:
-      return Address + ":" + port + " adresine gönderilemedi: " + Reason(Error);
+      return Address + ":" + port + " adresine gönderilemedi: " + net::Error_Text(Error);
     case TUdpResult::urReceiveFailed:
-      return "UDP portu " + port + " okunamadı: " + Reason(Error);
+      return "UDP portu " + port + " okunamadı: " + net::Error_Text(Error);
     case TUdpResult::urNoAnswer:
       return "Cihazdan yanıt gelmedi.";
     case TUdpResult::urNotAcknowledge:
