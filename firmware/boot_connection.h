@@ -8,15 +8,6 @@
 
 namespace belora::firmware {
 
-// The tool binds Local and sends to Remote.
-struct TBootPorts {
-  uint16_t Local = 67;
-  uint16_t Remote = 68;
-  bool operator==(const TBootPorts&) const = default;
-};
-inline constexpr TBootPorts kBootPorts67{67, 68};
-inline constexpr TBootPorts kBootPorts5000{5000, 5001};
-
 struct TNetFailure {
   enum TKind : uint8_t { nfNone, nfBind, nfSend, nfReceive };
   TKind Kind = nfNone;

@@ -17,7 +17,7 @@ namespace belora::firmware {
 struct TFirmwareTarget {
   std::string Device_IP = kFactoryIP;
   std::string Bound_IP;  // the adapter to send from; "" = any
-  TBootPorts Ports = kBootPorts67;
+  TPortPair Ports = kPorts67;
 };
 
 struct TFlashOptions {

@@ -14,14 +14,9 @@
 
 namespace belora::netconfig {
 
-// The tool binds and listens on Local and sends to Remote.
-struct TPortPair {
-  uint16_t Local = 67;
-  uint16_t Remote = 68;
-  bool operator==(const TPortPair&) const = default;
-};
-inline constexpr TPortPair kPorts67{67, 68};
-inline constexpr TPortPair kPorts5000{5000, 5001};
+using belora::kPorts5000;
+using belora::kPorts67;
+using belora::TPortPair;
 
 enum class TUdpResult : uint8_t {
   urOk,

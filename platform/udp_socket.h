@@ -11,6 +11,16 @@
 
 namespace belora {
 
+// The two ports of a module conversation: the tool binds and listens on Local and
+// sends to Remote, where the modules (or their bootloader) listen.
+struct TPortPair {
+  uint16_t Local = 67;
+  uint16_t Remote = 68;
+  bool operator==(const TPortPair&) const = default;
+};
+inline constexpr TPortPair kPorts67{67, 68};
+inline constexpr TPortPair kPorts5000{5000, 5001};
+
 // Where a datagram came from and where it arrived.
 struct TUdpArrival {
   std::string From_IP;

@@ -98,7 +98,7 @@ class TFormFirmware : public QWidget {
   // The page that took the content may end it before the panel.
   QPointer<QWidget> FContent;
   bool FEnglish = false;
-  firmware::TBootPorts FPorts = firmware::kBootPorts67;
+  TPortPair FPorts = kPorts67;
   QString FBound_IP;
   // The job while one runs; its waits pump the GUI, so İptal and closing reach it.
   firmware::TFirmwareJob* FJob = nullptr;

@@ -98,7 +98,7 @@ TEST(FirmwareBroadcast, UpdateOnPorts67And68AfterTheStartCommand) {
     test::TSimulatedModule m(config, {}, "", {67, 68});
     r["started"] = m.Started ? "yes" : m.Why;
     auto job = m.Job();
-    job->Target.Ports = kBootPorts67;
+    job->Target.Ports = kPorts67;
     const TBootResult done = job->Flash({file, -1, true});
     r["flash"] = std::to_string(done.ErrCode) + " " + done.Text(false);
     const TBytes image = m.Boot.Image();

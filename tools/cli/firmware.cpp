@@ -43,9 +43,9 @@ bool Hedef(TOrtam& o, const std::string& ip, const std::string& adapter, const s
   if (!ip.empty() && !IP_mi(ip)) return rc = o.Kullanim_Hatasi("ADDR bir IPv4 adresi olmalı: " + ip), false;
   if (!adapter.empty() && !IP_mi(adapter))
     return rc = o.Kullanim_Hatasi("--adapter bir IPv4 adresi olmalı: " + adapter), false;
-  t.Ports = kBootPorts67;
+  t.Ports = kPorts67;
   if (ports == "5000") {
-    t.Ports = kBootPorts5000;
+    t.Ports = kPorts5000;
   } else if (!ports.empty() && ports != "67") {
     const size_t colon = ports.find(':');
     uint64_t local = 0, remote = 0;
