@@ -1,0 +1,51 @@
+// What the UDP socket does the same way on every system, over the calls of each.
+#include <cerrno>
+
+#include "platform/net_interfaces.h"
+#include "platform/udp_socket.h"
+
+#ifdef _WIN32
+#include "platform/win_util.h"
+#else
+#include <poll.h>
+#endif
+
+namespace belora {
+
+bool TUdpSocket::Send_To(const std::string& ip, uint16_t port, const TBytes& data) {
+  return Send_Via("", ip, port, data);
+}
+
+bool TUdpSocket::Broadcast(uint16_t port, const TBytes& data, const std::string& broadcast_ip) {
+  return Send_To(broadcast_ip, port, data);
+}
+
+bool TUdpSocket::Wait_Readable(int timeout_ms) {
+  if (fd_ < 0) {
+    last_error_ = EBADF;
+    return false;
+  }
+  int ev = net::Poll_Fd(fd_, POLLIN, timeout_ms);
+  last_error_ = ev < 0 ? errno : 0;
+  return ev > 0;
+}
+
+int TUdpSocket::Wait_Any(const std::vector<const TUdpSocket*>& sockets, int wake_fd, int timeout_ms) {
+  std::vector<int> fds;
+  for (const TUdpSocket* s : sockets)
+    if (s->fd_ >= 0) fds.push_back(s->fd_);
+  if (wake_fd >= 0) fds.push_back(wake_fd);
+  return net::Poll_Any(fds, POLLIN, timeout_ms);
+}
+
+bool TUdpSocket::Receive(TBytes& data, std::string& from_ip, uint16_t& from_port) {
+  TUdpArrival arrival;
+  if (!Receive(data, arrival)) return false;
+  from_ip = arrival.From_IP;
+  from_port = arrival.From_Port;
+  return true;
+}
+
+uint16_t TUdpSocket::Local_Port() const { return net::Local_Port(fd_); }
+
+}  // namespace belora
