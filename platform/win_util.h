@@ -14,6 +14,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/wide_text.h"
+
 namespace belora::win {
 
 // The public headers keep descriptors as int. Kernel handles (a SOCKET is one) carry
@@ -40,10 +42,6 @@ inline int Last_Socket_Errno() { return Errno_From_Wsa(WSAGetLastError()); }
 // first IPv4 address (0 when it has none).
 int Adapter_Index_Of(uint32_t address);
 uint32_t Adapter_Address_Of(int index);
-
-// Paths and names: UTF-8 inside the program, UTF-16 at the system's interface.
-std::wstring Wide(std::string_view utf8);
-std::string Utf8(const wchar_t* wide, int length = -1);
 
 // Waits up to timeout_ms for a TWake_Event's descriptor; true when it was signalled
 // (the signal is used up).

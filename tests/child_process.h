@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/wide_text.h"
 
 namespace belora::test {
 
@@ -18,8 +19,8 @@ class TChildProcess {
   TChildProcess(const std::string& path, std::vector<std::string> args) {
     std::string program = path;
     if (!program.empty() && program[0] == '/') program = "Z:" + program;
-    std::wstring line = Quote(Wide(program));
-    for (const std::string& a : args) line += L" " + Quote(Wide(a));
+    std::wstring line = Quote(win::Wide(program));
+    for (const std::string& a : args) line += L" " + Quote(win::Wide(a));
     SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
     HANDLE out_w = nullptr, err_w = nullptr;
     if (!CreatePipe(&out_, &out_w, &sa, 0) || !CreatePipe(&err_, &err_w, &sa, 0)) return;
@@ -32,7 +33,7 @@ class TChildProcess {
     si.hStdOutput = out_w;
     si.hStdError = err_w;
     PROCESS_INFORMATION pi{};
-    if (CreateProcessW(Wide(program).c_str(), line.data(), nullptr, nullptr, TRUE, CREATE_NEW_PROCESS_GROUP, nullptr,
+    if (CreateProcessW(win::Wide(program).c_str(), line.data(), nullptr, nullptr, TRUE, CREATE_NEW_PROCESS_GROUP, nullptr,
                        nullptr, &si, &pi)) {
       CloseHandle(pi.hThread);
       process_ = pi.hProcess;
@@ -107,13 +108,6 @@ class TChildProcess {
   }
 
  private:
-  static std::wstring Wide(const std::string& s) {
-    if (s.empty()) return {};
-    const int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), int(s.size()), nullptr, 0);
-    std::wstring w(size_t(n > 0 ? n : 0), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, s.data(), int(s.size()), w.data(), n);
-    return w;
-  }
   // The C runtime's rules for one argument: backslashes double only before a quote.
   static std::wstring Quote(const std::wstring& a) {
     if (!a.empty() && a.find_first_of(L" \t\"") == std::wstring::npos) return a;

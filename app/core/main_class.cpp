@@ -2,6 +2,8 @@
 
 #ifdef _WIN32
 #include <windows.h>
+
+#include "platform/wide_text.h"
 #else
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -93,25 +95,15 @@ void TMainClass::Set_Launcher(TLauncher Launcher) {
 }
 
 #ifdef _WIN32
-namespace {
-std::wstring Wide(const std::string& s) {
-  if (s.empty()) return {};
-  const int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), int(s.size()), nullptr, 0);
-  std::wstring out(size_t(n > 0 ? n : 0), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, s.data(), int(s.size()), out.data(), n);
-  return out;
-}
-}  // namespace
-
 void TMainClass::Default_Launch(const std::string& Program, const std::vector<std::string>& Args) {
   // The companion's switches carry no blanks or quotes; only the path needs quoting.
-  std::wstring line = L"\"" + Wide(Program) + L"\"";
-  for (const std::string& a : Args) line += L" " + Wide(a);
+  std::wstring line = L"\"" + win::Wide(Program) + L"\"";
+  for (const std::string& a : Args) line += L" " + win::Wide(a);
   STARTUPINFOW si{};
   si.cb = sizeof si;
   PROCESS_INFORMATION pi{};
   // Detached and not waited for, as the double fork does on Linux.
-  if (!CreateProcessW(Wide(Program).c_str(), line.data(), nullptr, nullptr, FALSE,
+  if (!CreateProcessW(win::Wide(Program).c_str(), line.data(), nullptr, nullptr, FALSE,
                       DETACHED_PROCESS | CREATE_NEW_PROCESS_GROUP, nullptr, nullptr, &si, &pi))
     return;
   CloseHandle(pi.hThread);

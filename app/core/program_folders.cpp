@@ -2,6 +2,8 @@
 
 #ifdef _WIN32
 #include <windows.h>
+
+#include "platform/wide_text.h"
 #else
 #include <unistd.h>
 #endif
@@ -23,22 +25,7 @@ std::string With_Separator(std::string folder) {
   return folder;
 }
 
-// Paths travel as UTF-8 strings; the system's own are UTF-16.
-std::string Utf8(const std::wstring& w) {
-  if (w.empty()) return {};
-  const int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), int(w.size()), nullptr, 0, nullptr, nullptr);
-  std::string out(size_t(n > 0 ? n : 0), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, w.data(), int(w.size()), out.data(), n, nullptr, nullptr);
-  return out;
-}
-
-std::wstring Wide(const std::string& s) {
-  if (s.empty()) return {};
-  const int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), int(s.size()), nullptr, 0);
-  std::wstring out(size_t(n > 0 ? n : 0), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, s.data(), int(s.size()), out.data(), n);
-  return out;
-}
+std::string Utf8Of(const std::filesystem::path& p) { return win::Utf8(p.c_str(), int(p.native().size())); }
 
 std::wstring Environment(const wchar_t* name) {
   const wchar_t* v = _wgetenv(name);
@@ -47,7 +34,7 @@ std::wstring Environment(const wchar_t* name) {
 
 // A folder's read-only flag says nothing about the user's rights on Windows: try a file.
 bool Writable(const std::string& folder) {
-  const std::wstring probe = Wide(folder) + L"belora-write-probe.tmp";
+  const std::wstring probe = win::Wide(folder) + L"belora-write-probe.tmp";
   const HANDLE h = CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
   if (h == INVALID_HANDLE_VALUE) return false;
@@ -57,7 +44,7 @@ bool Writable(const std::string& folder) {
 
 // An installed copy under Program Files or Windows: settings go to the user's folder.
 bool System_Folder(const std::string& folder) {
-  const std::wstring f = Wide(folder);
+  const std::wstring f = win::Wide(folder);
   for (const wchar_t* name : {L"ProgramFiles", L"ProgramFiles(x86)", L"ProgramW6432", L"SystemRoot"}) {
     const std::wstring root = Environment(name);
     if (!root.empty() && f.size() > root.size() && (f[root.size()] == L'\\' || f[root.size()] == L'/') &&
@@ -96,7 +83,7 @@ std::string Executable_Folder() {
     const DWORD n = GetModuleFileNameW(nullptr, name.data(), DWORD(name.size()));
     if (n == 0) {
       std::error_code ec;
-      return With_Separator(Utf8(std::filesystem::current_path(ec).wstring()));
+      return With_Separator(Utf8Of(std::filesystem::current_path(ec)));
     }
     if (n < name.size()) {
       name.resize(n);
@@ -104,7 +91,7 @@ std::string Executable_Folder() {
     }
     name.resize(name.size() * 2);
   }
-  return With_Separator(Utf8(std::filesystem::path(name).parent_path().wstring()));
+  return With_Separator(Utf8Of(std::filesystem::path(name).parent_path()));
 #else
   std::error_code ec;
   const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
@@ -121,7 +108,7 @@ std::string User_Config_Folder() {
   const std::filesystem::path folder = std::filesystem::path(base) / L"Belora";
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
-  return With_Separator(Utf8(folder.wstring()));
+  return With_Separator(Utf8Of(folder));
 #else
   const char* xdg = std::getenv("XDG_CONFIG_HOME");
   std::filesystem::path base;
