@@ -8,9 +8,9 @@
 #      files), BELORA_FUZZ_SECONDS each;
 #   4. the program in a real window under Xvfb (scripts/window_check.sh);
 #   5. the Debian package built from that build, installed, started and removed
-#      (scripts/package_check.sh).
-# The Windows build under Wine (scripts/windows_check.sh) is not a stage yet: the slotted
-# terminal discovery test still fails under Wine.
+#      (scripts/package_check.sh);
+#   6. everything without Qt cross-built for Windows and tested under Wine
+#      (scripts/windows_check.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -59,5 +59,8 @@ scripts/window_check.sh
 
 echo "== the Debian package: build, install, start, remove"
 scripts/package_check.sh build
+
+echo "== the Windows build under Wine"
+scripts/windows_check.sh build
 
 echo "== all tests passed"

@@ -6,8 +6,8 @@
 #   3. runs the tests through CTest, one at a time;
 #   4. end to end: belora-cli.exe under Wine writes examples/okul-haftasi.zil to a
 #      simulated controller on 127.0.0.1, reads it back, compares, and sets the clock;
-#      with a Linux build and root, it also finds, sets and updates a module of the Linux
-#      module simulator inside a network namespace of its own.
+#      as root, it also finds, sets and updates a module of belora-modsim.exe inside a
+#      network namespace of its own.
 # The simulator is the Linux belora-sim of the build folder given as the first argument
 # (e.g. build), or without one the Windows belora-sim.exe under Wine.
 #   BELORA_WIN_SKIP_TESTS=1  leaves out step 3 (for a quick end-to-end run)
@@ -31,10 +31,10 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mi
   -DBELORA_GUI=OFF -DBELORA_BENCH=OFF -DBELORA_WERROR=ON "${launcher[@]}" \
   -DBELORA_WINEPREFIX="$root/$build/wineprefix" >/dev/null
 cmake --build "$build" -j "$jobs"
-for exe in tools/belora-cli.exe tools/belora-sim.exe; do
+for exe in tools/belora-cli.exe tools/belora-sim.exe tools/belora-modsim.exe; do
   [ -f "$build/$exe" ] || fail "$build/$exe was not built"
 done
-passed+=("cross-build (libraries, belora-cli.exe, belora-sim.exe, tests)")
+passed+=("cross-build (libraries, belora-cli.exe, belora-sim.exe, belora-modsim.exe, tests)")
 
 # A prefix of our own, made afresh so nothing from an earlier run is reused.
 export WINEPREFIX="$root/$build/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
@@ -52,9 +52,7 @@ if [ "${BELORA_WIN_SKIP_TESTS:-0}" != 1 ]; then
   for _ in $(seq 50); do grep -q "^ready" "$build/pty_pair.log" && break; sleep 0.1; done
   grep -q "^ready" "$build/pty_pair.log" || fail "the COM port pair could not be made: $(cat "$build/pty_pair.log")"
   say "tests under Wine (serial tests through COM7/COM8)"
-  # A program whose timing-bound cases (discovery slots) lost out to a loaded machine gets
-  # one more run; a program that fails twice fails the check.
-  BELORA_TEST_COM_PAIR=COM7,COM8 ctest --test-dir "$build" -j1 --output-on-failure --repeat until-pass:2
+  BELORA_TEST_COM_PAIR=COM7,COM8 ctest --test-dir "$build" -j1 --output-on-failure
   kill "$pty_pid" 2>/dev/null || true
   trap - EXIT
   passed+=("all CTest tests under Wine, the serial ones through a COM port pair")
@@ -127,37 +125,35 @@ trap - EXIT
 [ -s "$work/sim-state" ] || fail "$sim_kind saved no state when asked to stop"
 passed+=("$sim_kind stopped on its stop file and saved its state")
 
-# Modules and the bootloader: belora-cli.exe finds, sets and updates a module of the Linux
-# module simulator. Searches broadcast, so this runs only in a network namespace of its own
-# (root), with the demo adapter naming loopback, and with a wineserver started inside it
-# (Wine makes its sockets there).
-if [ -n "$linux_build" ] && [ "$(id -u)" -eq 0 ] && unshare -n true 2>/dev/null; then
-  say "modules and bootloader: belora-cli.exe against the Linux belora-modsim, in a namespace"
-  [ -x "$linux_build/tools/belora-modsim" ] || fail "$linux_build/tools/belora-modsim is missing"
+# Modules and the bootloader: belora-cli.exe finds, sets and updates a module of
+# belora-modsim.exe, both under Wine. Searches broadcast, so this runs only in a network
+# namespace of its own (root), with the demo adapter naming loopback, and with a
+# wineserver started inside it (Wine makes its sockets there).
+if [ "$(id -u)" -eq 0 ] && unshare -n true 2>/dev/null; then
+  say "modules and bootloader: belora-cli.exe against belora-modsim.exe, in a namespace"
   cp examples/demo-firmware.bin "$work/demo.bin"
   wineserver -k 2>/dev/null || true
   wineserver -w 2>/dev/null || true
-  modsim=$linux_build/tools/belora-modsim
-  case $modsim in /*) ;; *) modsim=$root/$modsim ;; esac
-  (cd "$work" && BELORA_DEMO_ADAPTER=127.0.0.1 MODSIM="$modsim" \
+  (cd "$work" && BELORA_DEMO_ADAPTER=127.0.0.1 MODSIM="$root/$build/tools/belora-modsim.exe" \
     CLI="$root/$build/tools/belora-cli.exe" unshare -n bash -c '
       set -e
       ip link set lo up
-      "$MODSIM" --listen 127.0.0.1 --ports 5000 --state modsim.state --boot-save image.bin \
+      wine "$MODSIM" --listen 127.0.0.1 --ports 5000 --state modsim.state --boot-save image.bin \
+        --stop-file modsim.stop \
         --module "generation=901,model=14,mac=0A:42:4C:00:00:01,ip=192.168.1.201,name=Çan Kulesi" \
         >modsim.log 2>&1 &
       m=$!
-      for _ in $(seq 50); do grep -q "^listening on " modsim.log && break; sleep 0.1; done
+      for _ in $(seq 300); do grep -q "^listening on " modsim.log && break; sleep 0.1; done
       wine "$CLI" modules search --ports 5000 >search.txt
       wine "$CLI" modules set 0A-42-4C-00-00-01 name=Koridor --ports 5000 >set.txt
       wine "$CLI" firmware flash 192.168.1.201 demo.bin --adapter 127.0.0.1 --ports 5000:5001 -q >flash.txt
-      kill $m
-      wait $m || true
-      wineserver -w') || fail "belora-cli.exe against belora-modsim: $(tail -n 5 "$work/modsim.log" 2>/dev/null)"
+      touch modsim.stop
+      wait $m
+      wineserver -w') || fail "belora-cli.exe against belora-modsim.exe: $(tail -n 5 "$work/modsim.log" 2>/dev/null)"
   grep -q "192\.168\.1\.201.*Çan Kulesi" "$work/search.txt" || fail "modules search: $(cat "$work/search.txt")"
   grep -q "name = Koridor" "$work/modsim.state" || fail "modules set did not reach the module"
   [ "$(stat -c %s "$work/image.bin" 2>/dev/null || echo 0)" -ge 6144 ] || fail "the bootloader got no whole image"
-  passed+=("modules search and set, and a firmware update, against belora-modsim")
+  passed+=("modules search and set, and a firmware update, against belora-modsim.exe (stopped on its stop file)")
 fi
 
 wineserver -w 2>/dev/null || true
