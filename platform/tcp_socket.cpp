@@ -25,26 +25,6 @@ constexpr int64_t kConnect_Slice_Ms = 5;
 // Reads go through the stack, so no buffer is cleared or allocated for them.
 constexpr size_t kRead_Chunk = 16384;
 
-// Dotted addresses never go to the resolver, so their parts stay decimal.
-bool Resolve(const std::string& host, std::vector<uint32_t>& out) {
-  uint32_t address = 0;
-  if (net::Parse_IPv4(host, address)) {
-    out.push_back(address);
-    return true;
-  }
-  addrinfo hints{};
-  hints.ai_family = AF_INET;
-  hints.ai_socktype = SOCK_STREAM;
-  addrinfo* list = nullptr;
-  if (host.empty() || ::getaddrinfo(host.c_str(), nullptr, &hints, &list) != 0) return false;
-  for (addrinfo* ai = list; ai != nullptr; ai = ai->ai_next) {
-    if (ai->ai_family == AF_INET)
-      out.push_back(ntohl(reinterpret_cast<const sockaddr_in*>(ai->ai_addr)->sin_addr.s_addr));
-  }
-  ::freeaddrinfo(list);
-  return !out.empty();
-}
-
 bool Is_Disconnect_Error(int err) {
   return err == ECONNRESET || err == EPIPE || err == ENOTCONN || err == ECONNABORTED || err == ETIMEDOUT ||
          err == EHOSTUNREACH || err == ENETUNREACH;
@@ -52,56 +32,9 @@ bool Is_Disconnect_Error(int err) {
 
 }  // namespace
 
-TTcpSocket::~TTcpSocket() { Close(); }
-
-TTcpSocket::TTcpSocket(TTcpSocket&& other) noexcept
-    : fd_(other.fd_), peer_closed_(other.peer_closed_.load()), last_error_(other.last_error_.load()) {
-  other.fd_ = -1;
-}
-
-TTcpSocket& TTcpSocket::operator=(TTcpSocket&& other) noexcept {
-  if (this != &other) {
-    Close();
-    fd_ = other.fd_;
-    peer_closed_ = other.peer_closed_.load();
-    last_error_ = other.last_error_.load();
-    other.fd_ = -1;
-  }
-  return *this;
-}
-
-void TTcpSocket::Adopt(int fd) {
-  Close();
-  fd_ = fd;
-  peer_closed_ = false;
-  last_error_ = 0;
-}
-
 void TTcpSocket::Close() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
-}
-
-bool TTcpSocket::Connect(const std::string& host, uint16_t port, int timeout_ms, const std::string& bind_ip,
-                         uint16_t bind_port, bool no_delay) {
-  Close();
-  peer_closed_ = false;
-  const int64_t deadline = clock::Monotonic_Ms() + (timeout_ms > 0 ? timeout_ms : 0);
-  uint32_t bind_address = INADDR_ANY;
-  if (!bind_ip.empty() && !net::Parse_IPv4(bind_ip, bind_address)) {
-    last_error_ = EINVAL;
-    return false;
-  }
-  std::vector<uint32_t> addresses;
-  if (!Resolve(host, addresses)) {
-    last_error_ = ENXIO;
-    return false;
-  }
-  for (uint32_t address : addresses) {
-    if (Connect_To(address, port, deadline, bind_address, bind_port, no_delay)) return true;
-    if (last_error_ == ETIMEDOUT || last_error_ == EADDRINUSE) break;
-  }
-  return false;
 }
 
 bool TTcpSocket::Connect_To(uint32_t address, uint16_t port, int64_t deadline_ms, uint32_t bind_address,
@@ -190,24 +123,6 @@ size_t TTcpSocket::Write_All(const uint8_t* data, size_t size, int stall_timeout
   return done;
 }
 
-size_t TTcpSocket::Available() const { return net::Bytes_Waiting(fd_); }
-
-bool TTcpSocket::Wait_Readable(int timeout_ms, int wake_fd) {
-  if (fd_ < 0) {
-    last_error_ = EBADF;
-    return false;
-  }
-  int ev = Poll_With_Wake(fd_, POLLIN, wake_fd, timeout_ms);
-  if (ev < 0) last_error_ = errno;
-  return ev > 0;
-}
-
-TBytes TTcpSocket::Read(size_t max) {
-  TBytes out;
-  Read_Append(out, max);
-  return out;
-}
-
 size_t TTcpSocket::Read_Append(TBytes& out, size_t max) {
   if (fd_ < 0) {
     last_error_ = EBADF;
@@ -236,8 +151,6 @@ size_t TTcpSocket::Read_Append(TBytes& out, size_t max) {
   }
   return total;
 }
-
-uint16_t TTcpSocket::Local_Port() const { return net::Local_Port(fd_); }
 
 std::string TTcpSocket::Peer_Address() const {
   sockaddr_in sa{};
