@@ -62,6 +62,7 @@ bool TTcpSocket::Connect_To(uint32_t address, uint16_t port, int64_t deadline_ms
   if (bind_address != INADDR_ANY || bind_port != 0) {
     // A fixed local port is usually the one of the previous connection, still in TIME_WAIT.
     if (bind_port != 0) ::setsockopt(s, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char*>(&on), sizeof on);
+    if (!win::Bindable_Address(bind_address)) return fail(EADDRNOTAVAIL);
     sockaddr_in local = net::Make_Address(bind_address, bind_port);
     if (::bind(s, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) return fail(win::Last_Socket_Errno());
   }

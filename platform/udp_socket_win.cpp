@@ -67,9 +67,7 @@ bool TUdpSocket::Bind(const std::string& ip, uint16_t port, bool reuse) {
     last_error_ = EINVAL;
     return false;
   }
-  // Wine binds an address no adapter holds as if it were any address; Windows refuses it.
-  // Refused here on both, so a wrong adapter never passes for a working one.
-  if (address != INADDR_ANY && (address >> 24) != 127 && win::Adapter_Index_Of(address) == 0) {
+  if (!win::Bindable_Address(address)) {
     Close();
     last_error_ = EADDRNOTAVAIL;
     return false;

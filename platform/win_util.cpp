@@ -65,6 +65,10 @@ int Errno_From_Win32(DWORD error) {
   return error == 0 ? 0 : EIO;
 }
 
+bool Bindable_Address(uint32_t address) {
+  return address == INADDR_ANY || (address >> 24) == 127 || Adapter_Index_Of(address) != 0;
+}
+
 std::wstring Wide(std::string_view utf8) {
   if (utf8.empty()) return {};
   const int n = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), nullptr, 0);

@@ -41,6 +41,9 @@ inline int Last_Socket_Errno() { return Errno_From_Wsa(WSAGetLastError()); }
 // The adapter holding a host-order IPv4 address (0 when none does), and an adapter's
 // first IPv4 address (0 when it has none).
 int Adapter_Index_Of(uint32_t address);
+// Wine binds an address no adapter holds as if it were any address; Windows refuses it.
+// Asked before a bind, so a wrong adapter fails alike on both (loopback is always held).
+bool Bindable_Address(uint32_t address);
 uint32_t Adapter_Address_Of(int index);
 
 // Waits up to timeout_ms for a TWake_Event's descriptor; true when it was signalled

@@ -9,6 +9,7 @@
 #include "platform/tcp_listener.h"
 #include "platform/tcp_socket.h"
 #include "platform/udp_socket.h"
+#include "platform/wake_event.h"
 
 #ifdef _WIN32
 #ifndef NOMINMAX
@@ -247,6 +248,9 @@ TEST(TcpSocket, RejectsUnusableLocalAddress) {
   TTcpSocket s;
   EXPECT_FALSE(s.Connect("127.0.0.1", l.Port(), kWait, "not-an-address"));
   EXPECT_EQ(s.Last_Error(), EINVAL);
+  // TEST-NET-1: no adapter of any machine holds it.
+  EXPECT_FALSE(s.Connect("127.0.0.1", l.Port(), kWait, "192.0.2.77"));
+  EXPECT_EQ(s.Last_Error(), EADDRNOTAVAIL);
 }
 
 TEST(TcpListener, AcceptTimesOutWithoutClient) {
@@ -334,6 +338,34 @@ TEST(UdpSocket, SharesAPortWithAnotherSocket) {
   TUdpSocket first, second;
   ASSERT_TRUE(first.Bind("127.0.0.1", 0));
   EXPECT_TRUE(second.Bind("127.0.0.1", first.Local_Port())) << second.Last_Error();
+}
+
+TEST(UdpSocket, APortHeldWithoutReuseIsNotSharedAndAForeignAddressIsRefused) {
+  TUdpSocket first, second;
+  ASSERT_TRUE(first.Bind("127.0.0.1", 0, false));
+  EXPECT_FALSE(second.Bind("127.0.0.1", first.Local_Port(), false));
+  EXPECT_EQ(second.Last_Error(), EADDRINUSE);
+  EXPECT_FALSE(second.Bind("192.0.2.77", 0));
+  EXPECT_EQ(second.Last_Error(), EADDRNOTAVAIL);
+}
+
+TEST(UdpSocket, WaitAnyEndsForADatagramOnAnySocketOrAWake) {
+  TUdpSocket a, b, sender;
+  ASSERT_TRUE(a.Bind("127.0.0.1", 0));
+  ASSERT_TRUE(b.Bind("127.0.0.1", 0));
+  TWake_Event wake;
+  const std::vector<const TUdpSocket*> both = {&a, &b};
+  EXPECT_EQ(TUdpSocket::Wait_Any(both, wake.Fd(), 20), 0);
+  ASSERT_TRUE(sender.Send_To("127.0.0.1", b.Local_Port(), TBytes{7}));
+  EXPECT_EQ(TUdpSocket::Wait_Any(both, wake.Fd(), kWait), 1);
+  TBytes got;
+  std::string from;
+  uint16_t port = 0;
+  EXPECT_FALSE(a.Receive(got, from, port));
+  ASSERT_TRUE(b.Receive(got, from, port));
+  EXPECT_EQ(got, TBytes{7});
+  wake.Signal();
+  EXPECT_EQ(TUdpSocket::Wait_Any(both, wake.Fd(), kWait), 1);
 }
 
 }  // namespace
