@@ -1,9 +1,12 @@
 // The UDP conversation over loopback, unicast only: the fake module answers the
 // sender, and nothing is broadcast.
 #include <gtest/gtest.h>
+
+#ifndef _WIN32
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#endif
 
 #include "fake_module.h"
 #include "module_bytes.h"
@@ -151,6 +154,9 @@ TEST(ModuleMessages, FactoryAndResetReachTheModule) {
   EXPECT_EQ(module.Requests(3), (std::vector<TBytes>{Factory_Message(kMAC), Reset_Message(kMAC), Reset_Message(kMAC)}));
 }
 
+// Windows lets a socket with address reuse (as the tool's) share a port that another
+// socket holds without it, so no port can be made unbindable there.
+#ifndef _WIN32
 TEST(ModuleSearch, PortThatCannotBeBoundIsReportedWithItsReason) {
   // Held without address reuse, so nobody else may bind the port.
   const int blocker = ::socket(AF_INET, SOCK_DGRAM, 0);
@@ -166,6 +172,7 @@ TEST(ModuleSearch, PortThatCannotBeBoundIsReportedWithItsReason) {
   EXPECT_NE(s.Text().find(std::to_string(port)), std::string::npos) << s.Text();
   EXPECT_NE(s.Text().find("kullanılıyor"), std::string::npos) << s.Text();
 }
+#endif
 
 TEST(ModuleSearch, AddressesThatCannotBeUsedSendNothing) {
   TFakeModule module("127.0.0.1", 0, [](const TBytes&) { return std::vector<TBytes>{}; });
