@@ -1,9 +1,11 @@
-// Address text is the same on every system, so it never goes through the socket library.
+// Address text is the same on every system, so it never goes through the socket library;
+// nor does the socket address made from an address, written once here for both systems.
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "platform/net_interfaces.h"
+#include "platform/socket_address.h"
 
 namespace belora::net {
 
@@ -33,6 +35,14 @@ bool Parse_IPv4(std::string_view text, uint32_t& address) {
 std::string Format_IPv4(uint32_t address) {
   return std::to_string(address >> 24) + '.' + std::to_string((address >> 16) & 0xFF) + '.' +
          std::to_string((address >> 8) & 0xFF) + '.' + std::to_string(address & 0xFF);
+}
+
+sockaddr_in Make_Address(uint32_t address, uint16_t port) {
+  sockaddr_in sa{};
+  sa.sin_family = AF_INET;
+  sa.sin_addr.s_addr = htonl(address);
+  sa.sin_port = htons(port);
+  return sa;
 }
 
 }  // namespace belora::net

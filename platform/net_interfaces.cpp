@@ -21,19 +21,20 @@ size_t Bytes_Waiting(int fd) {
   return static_cast<size_t>(count);
 }
 
-sockaddr_in Make_Address(uint32_t address, uint16_t port) {
-  sockaddr_in sa{};
-  sa.sin_family = AF_INET;
-  sa.sin_addr.s_addr = htonl(address);
-  sa.sin_port = htons(port);
-  return sa;
-}
-
 uint16_t Local_Port(int fd) {
   sockaddr_in sa{};
   socklen_t len = sizeof sa;
   if (fd < 0 || ::getsockname(fd, reinterpret_cast<sockaddr*>(&sa), &len) != 0) return 0;
   return ntohs(sa.sin_port);
+}
+
+bool Peer_Of(int fd, uint32_t& address, uint16_t& port) {
+  sockaddr_in sa{};
+  socklen_t len = sizeof sa;
+  if (fd < 0 || ::getpeername(fd, reinterpret_cast<sockaddr*>(&sa), &len) != 0) return false;
+  address = ntohl(sa.sin_addr.s_addr);
+  port = ntohs(sa.sin_port);
+  return true;
 }
 
 namespace {

@@ -24,6 +24,8 @@ int Poll_Any(const std::vector<int>& fds, short events, int timeout_ms);
 size_t Bytes_Waiting(int fd);
 // The local port a socket is bound to; 0 for none or on error.
 uint16_t Local_Port(int fd);
+// The address and port a connected socket's peer has; false for none or on error.
+bool Peer_Of(int fd, uint32_t& address, uint16_t& port);
 
 struct TIPv4Interface {
   std::string name;

@@ -46,28 +46,15 @@ bool TTcpListener::Listen(const std::string& ip, uint16_t port, int backlog) {
   return true;
 }
 
-uint16_t TTcpListener::Port() const { return net::Local_Port(fd_); }
-
-bool TTcpListener::Accept(TTcpSocket& client, int timeout_ms) {
-  if (fd_ < 0) {
-    last_error_ = EBADF;
-    return false;
-  }
-  int ev = net::Poll_Fd(fd_, POLLIN, timeout_ms);
-  if (ev <= 0) {
-    last_error_ = ev == 0 ? ETIMEDOUT : errno;
-    return false;
-  }
-  int fd = ::accept4(fd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+int TTcpListener::Accept_System(int& err) {
+  const int fd = ::accept4(fd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
   if (fd < 0) {
-    // A client that gave up between poll and accept is not an error of ours.
-    last_error_ = (errno == EAGAIN || errno == ECONNABORTED) ? ETIMEDOUT : errno;
-    return false;
+    err = errno;
+    return -1;
   }
   int on = 1;
   ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-  client.Adopt(fd);
-  return true;
+  return fd;
 }
 
 }  // namespace belora

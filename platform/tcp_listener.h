@@ -25,6 +25,9 @@ class TTcpListener {
   int Last_Error() const { return last_error_; }
 
  private:
+  // The system's accept of one waiting client, ready for use (non-blocking, no delay):
+  // its descriptor, or -1 with err set to the errno value.
+  int Accept_System(int& err);
   int fd_ = -1;
   int last_error_ = 0;
 };

@@ -42,24 +42,11 @@ bool TTcpListener::Listen(const std::string& ip, uint16_t port, int backlog) {
   return true;
 }
 
-uint16_t TTcpListener::Port() const { return net::Local_Port(fd_); }
-
-bool TTcpListener::Accept(TTcpSocket& client, int timeout_ms) {
-  if (fd_ < 0) {
-    last_error_ = EBADF;
-    return false;
-  }
-  int ev = net::Poll_Fd(fd_, POLLIN, timeout_ms);
-  if (ev <= 0) {
-    last_error_ = ev == 0 ? ETIMEDOUT : errno;
-    return false;
-  }
+int TTcpListener::Accept_System(int& err) {
   SOCKET s = ::accept(win::To_Socket(fd_), nullptr, nullptr);
   if (s == INVALID_SOCKET) {
-    // A client that gave up between poll and accept is not an error of ours.
-    const int err = win::Last_Socket_Errno();
-    last_error_ = (err == EAGAIN || err == ECONNABORTED || err == ECONNRESET) ? ETIMEDOUT : err;
-    return false;
+    err = win::Last_Socket_Errno();
+    return -1;
   }
   // An accepted socket inherits the listener's non-blocking mode; set it anyway, cheaply.
   u_long non_blocking = 1;
@@ -67,8 +54,7 @@ bool TTcpListener::Accept(TTcpSocket& client, int timeout_ms) {
   BOOL on = TRUE;
   ::setsockopt(s, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&on), sizeof on);
   ::SetHandleInformation(reinterpret_cast<HANDLE>(s), HANDLE_FLAG_INHERIT, 0);
-  client.Adopt(win::From_Socket(s));
-  return true;
+  return win::From_Socket(s);
 }
 
 }  // namespace belora

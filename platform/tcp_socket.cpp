@@ -22,13 +22,6 @@ namespace belora {
 namespace {
 
 constexpr int64_t kConnect_Slice_Ms = 5;
-// Reads go through the stack, so no buffer is cleared or allocated for them.
-constexpr size_t kRead_Chunk = 16384;
-
-bool Is_Disconnect_Error(int err) {
-  return err == ECONNRESET || err == EPIPE || err == ENOTCONN || err == ECONNABORTED || err == ETIMEDOUT ||
-         err == EHOSTUNREACH || err == ENETUNREACH;
-}
 
 }  // namespace
 
@@ -97,73 +90,16 @@ bool TTcpSocket::Connected() {
   return false;
 }
 
-size_t TTcpSocket::Write_All(const uint8_t* data, size_t size, int stall_timeout_ms) {
-  if (fd_ < 0) {
-    last_error_ = EBADF;
-    return 0;
-  }
-  size_t done = 0;
-  while (done < size) {
-    ssize_t n = ::send(fd_, data + done, size - done, MSG_NOSIGNAL);
-    if (n > 0) {
-      done += static_cast<size_t>(n);
-      continue;
-    }
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      int ev = net::Poll_Fd(fd_, POLLOUT, stall_timeout_ms);
-      if (ev > 0) continue;  // the next send reports any error
-      last_error_ = ev == 0 ? ETIMEDOUT : errno;
-      break;
-    }
-    last_error_ = n < 0 ? errno : EIO;
-    if (Is_Disconnect_Error(last_error_)) peer_closed_ = true;
-    break;
-  }
-  return done;
+long TTcpSocket::Send_Some(const uint8_t* data, size_t size, int& err) {
+  const ssize_t n = ::send(fd_, data, size, MSG_NOSIGNAL);
+  err = n < 0 ? (errno == EWOULDBLOCK ? EAGAIN : errno) : 0;
+  return long(n);
 }
 
-size_t TTcpSocket::Read_Append(TBytes& out, size_t max) {
-  if (fd_ < 0) {
-    last_error_ = EBADF;
-    return 0;
-  }
-  uint8_t chunk[kRead_Chunk];
-  size_t total = 0;
-  while (total < max) {
-    const size_t want = std::min(max - total, sizeof chunk);
-    ssize_t n = ::recv(fd_, chunk, want, MSG_DONTWAIT);
-    if (n > 0) {
-      out.insert(out.end(), chunk, chunk + n);
-      total += size_t(n);
-      if (size_t(n) < want) break;  // nothing more is there
-      continue;
-    }
-    if (n < 0 && errno == EINTR) continue;
-    if (total > 0) break;  // a close or error shows on the next read
-    if (n == 0) {
-      peer_closed_ = true;
-    } else if (errno != EAGAIN && errno != EWOULDBLOCK) {
-      last_error_ = errno;
-      if (Is_Disconnect_Error(last_error_)) peer_closed_ = true;
-    }
-    break;
-  }
-  return total;
-}
-
-std::string TTcpSocket::Peer_Address() const {
-  sockaddr_in sa{};
-  socklen_t len = sizeof sa;
-  if (fd_ < 0 || ::getpeername(fd_, reinterpret_cast<sockaddr*>(&sa), &len) != 0) return {};
-  return net::Format_IPv4(ntohl(sa.sin_addr.s_addr));
-}
-
-uint16_t TTcpSocket::Peer_Port() const {
-  sockaddr_in sa{};
-  socklen_t len = sizeof sa;
-  if (fd_ < 0 || ::getpeername(fd_, reinterpret_cast<sockaddr*>(&sa), &len) != 0) return 0;
-  return ntohs(sa.sin_port);
+long TTcpSocket::Receive_Some(uint8_t* into, size_t size, int& err) {
+  const ssize_t n = ::recv(fd_, into, size, MSG_DONTWAIT);
+  err = n < 0 ? (errno == EWOULDBLOCK ? EAGAIN : errno) : 0;
+  return long(n);
 }
 
 }  // namespace belora

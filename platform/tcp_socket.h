@@ -64,6 +64,10 @@ class TTcpSocket {
   void Adopt(int fd);
   bool Connect_To(uint32_t address, uint16_t port, int64_t deadline_ms, uint32_t bind_address, uint16_t bind_port,
                   bool no_delay);
+  // One system send or receive without waiting: the byte count, 0 for the peer's close
+  // (receive only), or -1 with err set to the errno value (EAGAIN: nothing now).
+  long Send_Some(const uint8_t* data, size_t size, int& err);
+  long Receive_Some(uint8_t* into, size_t size, int& err);
 
   int fd_ = -1;
   std::atomic<bool> peer_closed_{false};

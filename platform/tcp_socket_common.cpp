@@ -1,9 +1,11 @@
-// What the TCP socket does the same way on every system, over the calls of each.
+// What the TCP socket and listener do the same way on every system, over the calls of each.
+#include <algorithm>
 #include <cerrno>
 #include <vector>
 
 #include "platform/clock.h"
 #include "platform/net_interfaces.h"
+#include "platform/tcp_listener.h"
 #include "platform/tcp_socket.h"
 #include "platform/wake_event.h"
 
@@ -42,6 +44,14 @@ bool Resolve(const std::string& host, std::vector<uint32_t>& out) {
   ::freeaddrinfo(list);
   return !out.empty();
 }
+
+bool Is_Disconnect_Error(int err) {
+  return err == ECONNRESET || err == EPIPE || err == ENOTCONN || err == ECONNABORTED || err == ETIMEDOUT ||
+         err == EHOSTUNREACH || err == ENETUNREACH || err == ENETRESET;
+}
+
+// Reads go through the stack, so no buffer is cleared or allocated for them.
+constexpr size_t kRead_Chunk = 16384;
 
 }  // namespace
 
@@ -110,6 +120,99 @@ TBytes TTcpSocket::Read(size_t max) {
   return out;
 }
 
+size_t TTcpSocket::Write_All(const uint8_t* data, size_t size, int stall_timeout_ms) {
+  if (fd_ < 0) {
+    last_error_ = EBADF;
+    return 0;
+  }
+  size_t done = 0;
+  while (done < size) {
+    int err = 0;
+    const long n = Send_Some(data + done, size - done, err);
+    if (n > 0) {
+      done += static_cast<size_t>(n);
+      continue;
+    }
+    if (n == 0) err = EIO;
+    if (err == EINTR) continue;
+    if (err == EAGAIN) {
+      int ev = net::Poll_Fd(fd_, POLLOUT, stall_timeout_ms);
+      if (ev > 0) continue;  // the next send reports any error
+      last_error_ = ev == 0 ? ETIMEDOUT : errno;
+      break;
+    }
+    last_error_ = err;
+    if (Is_Disconnect_Error(err)) peer_closed_ = true;
+    break;
+  }
+  return done;
+}
+
+size_t TTcpSocket::Read_Append(TBytes& out, size_t max) {
+  if (fd_ < 0) {
+    last_error_ = EBADF;
+    return 0;
+  }
+  uint8_t chunk[kRead_Chunk];
+  size_t total = 0;
+  while (total < max) {
+    const size_t want = std::min(max - total, sizeof chunk);
+    int err = 0;
+    const long n = Receive_Some(chunk, want, err);
+    if (n > 0) {
+      out.insert(out.end(), chunk, chunk + n);
+      total += size_t(n);
+      if (size_t(n) < want) break;  // nothing more is there
+      continue;
+    }
+    if (err == EINTR) continue;
+    if (total > 0) break;  // a close or error shows on the next read
+    if (n == 0) {
+      peer_closed_ = true;
+    } else if (err != EAGAIN) {
+      last_error_ = err;
+      if (Is_Disconnect_Error(err)) peer_closed_ = true;
+    }
+    break;
+  }
+  return total;
+}
+
 uint16_t TTcpSocket::Local_Port() const { return net::Local_Port(fd_); }
+
+std::string TTcpSocket::Peer_Address() const {
+  uint32_t ip = 0;
+  uint16_t port = 0;
+  return net::Peer_Of(fd_, ip, port) ? net::Format_IPv4(ip) : std::string();
+}
+
+uint16_t TTcpSocket::Peer_Port() const {
+  uint32_t ip = 0;
+  uint16_t port = 0;
+  return net::Peer_Of(fd_, ip, port) ? port : 0;
+}
+
+uint16_t TTcpListener::Port() const { return net::Local_Port(fd_); }
+
+bool TTcpListener::Accept(TTcpSocket& client, int timeout_ms) {
+  if (fd_ < 0) {
+    last_error_ = EBADF;
+    return false;
+  }
+  int ev = net::Poll_Fd(fd_, POLLIN, timeout_ms);
+  if (ev <= 0) {
+    last_error_ = ev == 0 ? ETIMEDOUT : errno;
+    return false;
+  }
+  int err = 0;
+  const int fd = Accept_System(err);
+  if (fd < 0) {
+    // A client that gave up between poll and accept is not an error of ours.
+    last_error_ = (err == EAGAIN || err == EWOULDBLOCK || err == ECONNABORTED || err == ECONNRESET) ? ETIMEDOUT : err;
+    return false;
+  }
+  client.Adopt(fd);
+  return true;
+}
 
 }  // namespace belora

@@ -15,12 +15,6 @@ namespace belora {
 namespace {
 
 constexpr int64_t kConnect_Slice_Ms = 5;
-constexpr size_t kRead_Chunk = 16384;
-
-bool Is_Disconnect_Error(int err) {
-  return err == ECONNRESET || err == EPIPE || err == ENOTCONN || err == ECONNABORTED || err == ETIMEDOUT ||
-         err == EHOSTUNREACH || err == ENETUNREACH || err == ENETRESET;
-}
 
 // WSAPoll of older Windows never reports a failed connect, so the wait uses select,
 // which reports it in the exception set. Returns 1 when settled, 0 on time-out, -1 on error.
@@ -110,78 +104,18 @@ bool TTcpSocket::Connected() {
   return false;
 }
 
-size_t TTcpSocket::Write_All(const uint8_t* data, size_t size, int stall_timeout_ms) {
-  if (fd_ < 0) {
-    last_error_ = EBADF;
-    return 0;
-  }
-  const SOCKET s = win::To_Socket(fd_);
-  size_t done = 0;
-  while (done < size) {
-    const int want = static_cast<int>(std::min<size_t>(size - done, INT32_MAX));
-    const int n = ::send(s, reinterpret_cast<const char*>(data + done), want, 0);
-    if (n > 0) {
-      done += static_cast<size_t>(n);
-      continue;
-    }
-    const int err = n < 0 ? win::Last_Socket_Errno() : EIO;
-    if (err == EINTR) continue;
-    if (err == EAGAIN) {
-      int ev = net::Poll_Fd(fd_, POLLOUT, stall_timeout_ms);
-      if (ev > 0) continue;  // the next send reports any error
-      last_error_ = ev == 0 ? ETIMEDOUT : errno;
-      break;
-    }
-    last_error_ = err;
-    if (Is_Disconnect_Error(err)) peer_closed_ = true;
-    break;
-  }
-  return done;
+long TTcpSocket::Send_Some(const uint8_t* data, size_t size, int& err) {
+  const int want = static_cast<int>(std::min<size_t>(size, INT32_MAX));
+  const int n = ::send(win::To_Socket(fd_), reinterpret_cast<const char*>(data), want, 0);
+  err = n < 0 ? win::Last_Socket_Errno() : 0;
+  return n;
 }
 
-size_t TTcpSocket::Read_Append(TBytes& out, size_t max) {
-  if (fd_ < 0) {
-    last_error_ = EBADF;
-    return 0;
-  }
-  const SOCKET s = win::To_Socket(fd_);
-  uint8_t chunk[kRead_Chunk];
-  size_t total = 0;
-  while (total < max) {
-    const size_t want = std::min(max - total, sizeof chunk);
-    const int n = ::recv(s, reinterpret_cast<char*>(chunk), static_cast<int>(want), 0);
-    if (n > 0) {
-      out.insert(out.end(), chunk, chunk + n);
-      total += size_t(n);
-      if (size_t(n) < want) break;  // nothing more is there
-      continue;
-    }
-    const int err = n < 0 ? win::Last_Socket_Errno() : 0;
-    if (err == EINTR) continue;
-    if (total > 0) break;  // a close or error shows on the next read
-    if (n == 0) {
-      peer_closed_ = true;
-    } else if (err != EAGAIN) {
-      last_error_ = err;
-      if (Is_Disconnect_Error(err)) peer_closed_ = true;
-    }
-    break;
-  }
-  return total;
-}
-
-std::string TTcpSocket::Peer_Address() const {
-  sockaddr_in sa{};
-  int len = sizeof sa;
-  if (fd_ < 0 || ::getpeername(win::To_Socket(fd_), reinterpret_cast<sockaddr*>(&sa), &len) != 0) return {};
-  return net::Format_IPv4(ntohl(sa.sin_addr.s_addr));
-}
-
-uint16_t TTcpSocket::Peer_Port() const {
-  sockaddr_in sa{};
-  int len = sizeof sa;
-  if (fd_ < 0 || ::getpeername(win::To_Socket(fd_), reinterpret_cast<sockaddr*>(&sa), &len) != 0) return 0;
-  return ntohs(sa.sin_port);
+long TTcpSocket::Receive_Some(uint8_t* into, size_t size, int& err) {
+  const int want = static_cast<int>(std::min<size_t>(size, INT32_MAX));
+  const int n = ::recv(win::To_Socket(fd_), reinterpret_cast<char*>(into), want, 0);
+  err = n < 0 ? win::Last_Socket_Errno() : 0;
+  return n;
 }
 
 }  // namespace belora
