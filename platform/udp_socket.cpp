@@ -42,36 +42,12 @@ bool TUdpSocket::Open(bool reuse) {
   return true;
 }
 
-bool TUdpSocket::Bind(const std::string& ip, uint16_t port, bool reuse) {
-  uint32_t address = INADDR_ANY;
-  if (!ip.empty() && !net::Parse_IPv4(ip, address)) {
-    Close();
-    last_error_ = EINVAL;
-    return false;
-  }
-  if (!Open(reuse)) return false;
+int TUdpSocket::Bind_System(uint32_t address, uint16_t port) {
   sockaddr_in sa = net::Make_Address(address, port);
-  if (::bind(fd_, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0) {
-    last_error_ = errno;
-    Close();
-    return false;
-  }
-  last_error_ = 0;
-  return true;
+  return ::bind(fd_, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0 ? 0 : errno;
 }
 
-bool TUdpSocket::Send_Via(const std::string& adapter_ip, const std::string& ip, uint16_t port, const TBytes& data) {
-  uint32_t address = 0, source = 0;
-  if (!net::Parse_IPv4(ip, address) || (!adapter_ip.empty() && !net::Parse_IPv4(adapter_ip, source))) {
-    last_error_ = EINVAL;
-    return false;
-  }
-  int index = 0;
-  if (!adapter_ip.empty() && (index = Interface_Index(adapter_ip)) == 0) {
-    last_error_ = EADDRNOTAVAIL;
-    return false;
-  }
-  if (fd_ < 0 && !Open()) return false;
+int TUdpSocket::Send_System(uint32_t address, uint16_t port, int index, uint32_t source, const TBytes& data) {
   sockaddr_in sa = net::Make_Address(address, port);
   iovec iov{const_cast<uint8_t*>(data.data()), data.size()};
   msghdr msg{};
@@ -92,15 +68,9 @@ bool TUdpSocket::Send_Via(const std::string& adapter_ip, const std::string& ip, 
     info.ipi_spec_dst.s_addr = htonl(source);
     std::memcpy(CMSG_DATA(c), &info, sizeof info);
   }
-  for (;;) {
-    ssize_t n = ::sendmsg(fd_, &msg, MSG_NOSIGNAL);
-    if (n == static_cast<ssize_t>(data.size())) return true;
-    if (n < 0 && errno == EINTR) continue;
-    // A full send queue on a datagram socket clears within a moment.
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && net::Poll_Fd(fd_, POLLOUT, 1000) > 0) continue;
-    last_error_ = n < 0 ? errno : EMSGSIZE;
-    return false;
-  }
+  const ssize_t n = ::sendmsg(fd_, &msg, MSG_NOSIGNAL);
+  if (n < 0) return errno == EWOULDBLOCK ? EAGAIN : errno;
+  return n == static_cast<ssize_t>(data.size()) ? 0 : EMSGSIZE;
 }
 
 bool TUdpSocket::Receive(TBytes& data, TUdpArrival& arrival) {

@@ -69,6 +69,10 @@ class TUdpSocket {
 
  private:
   bool Open(bool reuse = true);
+  // The system calls under Bind and Send_Via: 0, or the errno value.
+  int Bind_System(uint32_t address, uint16_t port);
+  // One datagram, through adapter index (0: routing chooses) with source as its source.
+  int Send_System(uint32_t address, uint16_t port, int index, uint32_t source, const TBytes& data);
   int fd_ = -1;
   std::atomic<int> last_error_{0};
 };

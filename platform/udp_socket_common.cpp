@@ -12,6 +12,46 @@
 
 namespace belora {
 
+bool TUdpSocket::Bind(const std::string& ip, uint16_t port, bool reuse) {
+  uint32_t address = 0;  // every local address
+  if (!ip.empty() && !net::Parse_IPv4(ip, address)) {
+    Close();
+    last_error_ = EINVAL;
+    return false;
+  }
+  if (!Open(reuse)) return false;
+  if (const int err = Bind_System(address, port)) {
+    last_error_ = err;
+    Close();
+    return false;
+  }
+  last_error_ = 0;
+  return true;
+}
+
+bool TUdpSocket::Send_Via(const std::string& adapter_ip, const std::string& ip, uint16_t port, const TBytes& data) {
+  uint32_t address = 0, source = 0;
+  if (!net::Parse_IPv4(ip, address) || (!adapter_ip.empty() && !net::Parse_IPv4(adapter_ip, source))) {
+    last_error_ = EINVAL;
+    return false;
+  }
+  int index = 0;
+  if (!adapter_ip.empty() && (index = Interface_Index(adapter_ip)) == 0) {
+    last_error_ = EADDRNOTAVAIL;
+    return false;
+  }
+  if (fd_ < 0 && !Open()) return false;
+  for (;;) {
+    const int err = Send_System(address, port, index, source, data);
+    if (err == 0) return true;
+    if (err == EINTR) continue;
+    // A full send queue on a datagram socket clears within a moment.
+    if (err == EAGAIN && net::Poll_Fd(fd_, POLLOUT, 1000) > 0) continue;
+    last_error_ = err;
+    return false;
+  }
+}
+
 bool TUdpSocket::Send_To(const std::string& ip, uint16_t port, const TBytes& data) {
   return Send_Via("", ip, port, data);
 }

@@ -60,42 +60,13 @@ bool TUdpSocket::Open(bool reuse) {
   return true;
 }
 
-bool TUdpSocket::Bind(const std::string& ip, uint16_t port, bool reuse) {
-  uint32_t address = INADDR_ANY;
-  if (!ip.empty() && !net::Parse_IPv4(ip, address)) {
-    Close();
-    last_error_ = EINVAL;
-    return false;
-  }
-  if (!win::Bindable_Address(address)) {
-    Close();
-    last_error_ = EADDRNOTAVAIL;
-    return false;
-  }
-  if (!Open(reuse)) return false;
+int TUdpSocket::Bind_System(uint32_t address, uint16_t port) {
+  if (!win::Bindable_Address(address)) return EADDRNOTAVAIL;
   sockaddr_in sa = net::Make_Address(address, port);
-  if (::bind(win::To_Socket(fd_), reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0) {
-    last_error_ = win::Last_Socket_Errno();
-    Close();
-    return false;
-  }
-  last_error_ = 0;
-  return true;
+  return ::bind(win::To_Socket(fd_), reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0 ? 0 : win::Last_Socket_Errno();
 }
 
-bool TUdpSocket::Send_Via(const std::string& adapter_ip, const std::string& ip, uint16_t port, const TBytes& data) {
-  uint32_t address = 0, source = 0;
-  if (!net::Parse_IPv4(ip, address) || (!adapter_ip.empty() && !net::Parse_IPv4(adapter_ip, source))) {
-    last_error_ = EINVAL;
-    return false;
-  }
-  int index = 0;
-  if (!adapter_ip.empty() && (index = Interface_Index(adapter_ip)) == 0) {
-    last_error_ = EADDRNOTAVAIL;
-    return false;
-  }
-  if (fd_ < 0 && !Open()) return false;
-  const SOCKET s = win::To_Socket(fd_);
+int TUdpSocket::Send_System(uint32_t address, uint16_t port, int index, uint32_t source, const TBytes& data) {
   sockaddr_in sa = net::Make_Address(address, port);
   WSABUF buf{static_cast<ULONG>(data.size()), reinterpret_cast<CHAR*>(const_cast<uint8_t*>(data.data()))};
   WSAMSG msg{};
@@ -116,20 +87,9 @@ bool TUdpSocket::Send_Via(const std::string& adapter_ip, const std::string& ip, 
     info.ipi_addr.s_addr = htonl(source);
     std::memcpy(WSA_CMSG_DATA(c), &info, sizeof info);
   }
-  for (;;) {
-    DWORD sent = 0;
-    if (::WSASendMsg(s, &msg, 0, &sent, nullptr, nullptr) == 0) {
-      if (sent == data.size()) return true;
-      last_error_ = EMSGSIZE;
-      return false;
-    }
-    const int err = win::Last_Socket_Errno();
-    if (err == EINTR) continue;
-    // A full send queue on a datagram socket clears within a moment.
-    if (err == EAGAIN && net::Poll_Fd(fd_, POLLOUT, 1000) > 0) continue;
-    last_error_ = err;
-    return false;
-  }
+  DWORD sent = 0;
+  if (::WSASendMsg(win::To_Socket(fd_), &msg, 0, &sent, nullptr, nullptr) != 0) return win::Last_Socket_Errno();
+  return sent == data.size() ? 0 : EMSGSIZE;
 }
 
 bool TUdpSocket::Receive(TBytes& data, TUdpArrival& arrival) {
