@@ -15,8 +15,6 @@
 
 namespace belora {
 
-TSerialPort::~TSerialPort() { Close(); }
-
 void TSerialPort::Close() {
   if (fd_ < 0) return;
   if (found_.valid) {
@@ -29,16 +27,9 @@ void TSerialPort::Close() {
   found_.valid = false;
 }
 
-void TSerialPort::Let_Output_Leave() {
+int TSerialPort::Output_Queued() const {
   int queued = 0;
-  if (::ioctl(fd_, TIOCOUTQ, &queued) != 0 || queued <= 0 || baud_ <= 0) return;
-  // Ten bits a byte, twice over for a slow driver; a peer that never reads gets no longer.
-  const int64_t needed_ms = int64_t(queued) * 10 * 1000 * 2 / baud_ + 20;
-  const int64_t deadline = clock::Monotonic_Ms() + needed_ms;
-  while (queued > 0 && clock::Monotonic_Ms() < deadline) {
-    clock::Sleep_Ms(int(std::clamp<int64_t>(int64_t(queued) * 10 * 1000 / baud_, 1, 20)));
-    if (::ioctl(fd_, TIOCOUTQ, &queued) != 0) return;
-  }
+  return ::ioctl(fd_, TIOCOUTQ, &queued) == 0 ? queued : -1;
 }
 
 bool TSerialPort::Open(const std::string& device_name, int baud) {
@@ -75,19 +66,6 @@ bool TSerialPort::Open(const std::string& device_name, int baud) {
   found_ = found;
   last_error_ = 0;
   return true;
-}
-
-bool TSerialPort::Set_Baud(int baud) {
-  if (fd_ < 0) {
-    last_error_ = EBADF;
-    return false;
-  }
-  if (Set_Serial_Baud(fd_, baud)) {
-    baud_ = baud;
-    return true;
-  }
-  last_error_ = errno;
-  return false;
 }
 
 bool TSerialPort::Clear_Buffers() {

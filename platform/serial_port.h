@@ -59,6 +59,8 @@ class TSerialPort {
 
  private:
   void Let_Output_Leave();
+  // Bytes written but not yet sent on the line; -1 when the system cannot say.
+  int Output_Queued() const;
 
   int fd_ = -1;
   int baud_ = 0;

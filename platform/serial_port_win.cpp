@@ -89,8 +89,6 @@ bool Set_Line_Settings(int fd, const TLine_Settings& settings) {
   return (::SetCommState(h, &line.dcb) && ::SetCommTimeouts(h, &line.timeouts)) || Fail();
 }
 
-TSerialPort::~TSerialPort() { Close(); }
-
 void TSerialPort::Close() {
   if (fd_ < 0) return;
   if (found_.valid) {
@@ -103,18 +101,10 @@ void TSerialPort::Close() {
   found_.valid = false;
 }
 
-void TSerialPort::Let_Output_Leave() {
-  HANDLE h = win::To_Handle(fd_);
+int TSerialPort::Output_Queued() const {
   COMSTAT stat{};
   DWORD errors = 0;
-  if (!::ClearCommError(h, &errors, &stat) || stat.cbOutQue == 0 || baud_ <= 0) return;
-  // Ten bits a byte, twice over for a slow driver; a peer that never reads gets no longer.
-  const int64_t needed_ms = int64_t(stat.cbOutQue) * 10 * 1000 * 2 / baud_ + 20;
-  const int64_t deadline = clock::Monotonic_Ms() + needed_ms;
-  while (stat.cbOutQue > 0 && clock::Monotonic_Ms() < deadline) {
-    clock::Sleep_Ms(int(std::clamp<int64_t>(int64_t(stat.cbOutQue) * 10 * 1000 / baud_, 1, 20)));
-    if (!::ClearCommError(h, &errors, &stat)) return;
-  }
+  return ::ClearCommError(win::To_Handle(fd_), &errors, &stat) ? int(stat.cbOutQue) : -1;
 }
 
 bool TSerialPort::Open(const std::string& device_name, int baud) {
@@ -171,19 +161,6 @@ bool TSerialPort::Open(const std::string& device_name, int baud) {
   found_ = found;
   last_error_ = 0;
   return true;
-}
-
-bool TSerialPort::Set_Baud(int baud) {
-  if (fd_ < 0) {
-    last_error_ = EBADF;
-    return false;
-  }
-  if (Set_Serial_Baud(fd_, baud)) {
-    baud_ = baud;
-    return true;
-  }
-  last_error_ = errno;
-  return false;
 }
 
 bool TSerialPort::Clear_Buffers() {
