@@ -127,10 +127,12 @@ class TChildProcess {
   }
   // Bytes read, 0 when none are waiting, -1 once the writer has closed its end.
   static int Read_Some(HANDLE pipe, char* buf, DWORD size) {
-    DWORD waiting = 0;
-    if (!PeekNamedPipe(pipe, nullptr, 0, nullptr, &waiting, nullptr)) return -1;
+    DWORD waiting = 0, got = 0;
+    // Wine may call the pipe broken once the child has ended while its last output is
+    // still there: a read takes what is left (and fails at once when nothing is).
+    if (!PeekNamedPipe(pipe, nullptr, 0, nullptr, &waiting, nullptr))
+      return ReadFile(pipe, buf, size, &got, nullptr) && got > 0 ? int(got) : -1;
     if (waiting == 0) return 0;
-    DWORD got = 0;
     if (!ReadFile(pipe, buf, waiting < size ? waiting : size, &got, nullptr)) return -1;
     return int(got);
   }
