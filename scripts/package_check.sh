@@ -68,12 +68,7 @@ if [ "${1:-}" = --start ]; then
     fail "the program wrote beside its executable before the login: $(written_beside | tr '\n' ' ')"
 
   # First start: user name, password, the password again, Enter. The login writes them.
-  xdotool windowfocus --sync "$login"
-  xdotool type --delay 30 "operator"
-  xdotool key Tab
-  xdotool type --delay 30 "zil2024"
-  xdotool key Tab
-  xdotool type --delay 30 "zil2024"
+  type_first_login "$login"
   xdotool key Return
   find_window "Belora 8\.2" >/dev/null || fail "the main window never appeared after the login"
   wait_for 100 grep -q '^Timeout_Value=' "$config/belora/Settings.ini" ||

@@ -89,12 +89,7 @@ app_pid=$!
 # First start: user name, password, the password again, Enter.
 login=$(find_window "Kontrol Sistemi") || fail "the login window never appeared"
 echo "window check: login window after $(($(now_ms) - started)) ms"
-xdotool windowfocus --sync "$login"
-xdotool type --delay 30 "operator"
-xdotool key Tab
-xdotool type --delay 30 "zil2024"
-xdotool key Tab
-xdotool type --delay 30 "zil2024"
+type_first_login "$login"
 logged_in=$(now_ms)
 xdotool key Return
 

@@ -25,6 +25,17 @@ find_window() {
   return 1
 }
 
+# The login window $1 at the first start: user name, password, the password again (the
+# caller presses Enter, so it can note the time first).
+type_first_login() {
+  xdotool windowfocus --sync "$1"
+  xdotool type --delay 30 "operator"
+  xdotool key Tab
+  xdotool type --delay 30 "zil2024"
+  xdotool key Tab
+  xdotool type --delay 30 "zil2024"
+}
+
 # Starts Xvfb on a display it picks itself (it writes the number to the given descriptor);
 # sets xvfb_pid and exports DISPLAY.
 start_xvfb() {
