@@ -50,6 +50,10 @@ class TUdpSocket {
   // a socket bound to every address still chooses the adapter of a broadcast.
   // "" lets routing choose. EADDRNOTAVAIL when no adapter holds the address.
   bool Send_Via(const std::string& adapter_ip, const std::string& ip, uint16_t port, const TBytes& data);
+  // The same through an adapter already known by its index (as a TUdpArrival names it),
+  // with source_ip as the source: no look at the adapter list.
+  bool Send_Through(int interface_index, const std::string& source_ip, const std::string& ip, uint16_t port,
+                    const TBytes& data);
   // False on time-out with Last_Error() 0, or on an error.
   bool Wait_Readable(int timeout_ms);
   // Waits until one of the sockets has a datagram or wake_fd (when >= 0) is signalled:

@@ -30,8 +30,8 @@ bool TUdpSocket::Bind(const std::string& ip, uint16_t port, bool reuse) {
 }
 
 bool TUdpSocket::Send_Via(const std::string& adapter_ip, const std::string& ip, uint16_t port, const TBytes& data) {
-  uint32_t address = 0, source = 0;
-  if (!net::Parse_IPv4(ip, address) || (!adapter_ip.empty() && !net::Parse_IPv4(adapter_ip, source))) {
+  uint32_t checked = 0;
+  if (!net::Parse_IPv4(ip, checked) || (!adapter_ip.empty() && !net::Parse_IPv4(adapter_ip, checked))) {
     last_error_ = EINVAL;
     return false;
   }
@@ -40,9 +40,19 @@ bool TUdpSocket::Send_Via(const std::string& adapter_ip, const std::string& ip, 
     last_error_ = EADDRNOTAVAIL;
     return false;
   }
+  return Send_Through(index, adapter_ip, ip, port, data);
+}
+
+bool TUdpSocket::Send_Through(int interface_index, const std::string& source_ip, const std::string& ip,
+                              uint16_t port, const TBytes& data) {
+  uint32_t address = 0, source = 0;
+  if (!net::Parse_IPv4(ip, address) || (!source_ip.empty() && !net::Parse_IPv4(source_ip, source))) {
+    last_error_ = EINVAL;
+    return false;
+  }
   if (fd_ < 0 && !Open()) return false;
   for (;;) {
-    const int err = Send_System(address, port, index, source, data);
+    const int err = Send_System(address, port, interface_index, source, data);
     if (err == 0) return true;
     if (err == EINTR) continue;
     // A full send queue on a datagram socket clears within a moment.

@@ -206,7 +206,8 @@ void TModSimServer::Send(const TQueued& q) {
   const std::string to = broadcast ? "255.255.255.255" : net::Format_IPv4(q.To_Ip);
   const uint16_t port = broadcast ? sockets_[q.Socket].Pair.Local : q.To_Port;
   const std::string peer = to + ":" + std::to_string(port);
-  const bool sent = broadcast ? udp.Send_Via(q.Local_Ip, to, port, q.Data) : udp.Send_To(to, port, q.Data);
+  const bool sent =
+      broadcast ? udp.Send_Through(q.If_Index, q.Local_Ip, to, port, q.Data) : udp.Send_To(to, port, q.Data);
   if (!sent) {
     std::fprintf(stderr, "belora-modsim: cannot send to %s: %s\n", peer.c_str(), std::strerror(udp.Last_Error()));
     return;
