@@ -125,10 +125,6 @@ int64_t TIniFile::ReadInteger(const std::string& section, const std::string& key
   return (end && *end == '\0') ? n : default_value;
 }
 
-bool TIniFile::ReadBool(const std::string& section, const std::string& key, bool default_value) const {
-  return ReadInteger(section, key, default_value ? 1 : 0) != 0;
-}
-
 TBytes TIniFile::ReadBinaryStream(const std::string& section, const std::string& key) const {
   const std::string v = ReadString(section, key, "");
   TBytes out;
@@ -166,10 +162,6 @@ bool TIniFile::WriteInteger(const std::string& section, const std::string& key, 
   return WriteString(section, key, std::to_string(value));
 }
 
-bool TIniFile::WriteBool(const std::string& section, const std::string& key, bool value) {
-  return WriteString(section, key, value ? "1" : "0");
-}
-
 bool TIniFile::WriteBinaryStream(const std::string& section, const std::string& key, const TBytes& value) {
   std::string hex;
   hex.reserve(value.size() * 2);
@@ -178,13 +170,6 @@ bool TIniFile::WriteBinaryStream(const std::string& section, const std::string& 
     hex += kHex[b & 15];
   }
   return WriteString(section, key, hex);
-}
-
-bool TIniFile::DeleteKey(const std::string& section, const std::string& key) {
-  Section* s = Find_Section(section);
-  if (!s) return true;
-  std::erase_if(s->lines, [&](const Line& l) { return !l.key.empty() && same_name(l.key, key); });
-  return Flush();
 }
 
 bool TIniFile::EraseSection(const std::string& section) {

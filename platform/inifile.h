@@ -22,7 +22,6 @@ class TIniFile {
   std::string ReadString(const std::string& section, const std::string& key,
                          const std::string& default_value) const;
   int64_t ReadInteger(const std::string& section, const std::string& key, int64_t default_value) const;
-  bool ReadBool(const std::string& section, const std::string& key, bool default_value) const;
   // The "stream value" form: two upper-case hex digits per byte. Empty when missing.
   TBytes ReadBinaryStream(const std::string& section, const std::string& key) const;
 
@@ -30,9 +29,7 @@ class TIniFile {
   // They return false when the file could not be written.
   bool WriteString(const std::string& section, const std::string& key, const std::string& value);
   bool WriteInteger(const std::string& section, const std::string& key, int64_t value);
-  bool WriteBool(const std::string& section, const std::string& key, bool value);
   bool WriteBinaryStream(const std::string& section, const std::string& key, const TBytes& value);
-  bool DeleteKey(const std::string& section, const std::string& key);
   bool EraseSection(const std::string& section);
 
   bool SectionExists(const std::string& section) const;

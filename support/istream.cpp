@@ -7,11 +7,6 @@
 
 namespace belora {
 
-void TOrvMemoryStream::SetSize(int64_t n) {
-  FData.resize(size_t(std::max<int64_t>(0, n)));
-  if (FPosition > Size()) FPosition = Size();
-}
-
 void TOrvMemoryStream::Clear() {
   FData.clear();
   FPosition = 0;

@@ -15,7 +15,6 @@ class TOrvMemoryStream {
   int64_t Size() const { return int64_t(FData.size()); }
   int64_t Position() const { return FPosition; }
   void SetPosition(int64_t p) { FPosition = p < 0 ? 0 : p; }
-  void SetSize(int64_t n);
   void Clear();
 
   // Writes at the position (growing the stream) and moves the position past the data.
