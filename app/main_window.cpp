@@ -304,17 +304,17 @@ void TFormMain::Baglantiyi_Kapat() { Devices.ADeviceLib().Haberlesme().Network()
 std::string TFormMain::Cihazlar_Dosyasi() const { return Settings_Folder() + "Cihazlar.ini"; }
 
 void TFormMain::Cihazlari_Dosyadan_Yukle() {
-  std::string neden;
-  FCihazlar_Okunamadi = !app::Cihazlari_Dosyadan_Yukle(Cihazlar_Dosyasi(), Devices.DeviceList(), &neden);
+  const TDosya_Sonucu r = app::Cihazlari_Dosyadan_Yukle(Cihazlar_Dosyasi(), Devices.DeviceList());
+  FCihazlar_Okunamadi = !r;
   if (FCihazlar_Okunamadi)
-    Uyari(this, "Cihaz listesi okunamadı:\n" + Q(Cihazlar_Dosyasi()) + "\n" + Q(neden) +
+    Uyari(this, "Cihaz listesi okunamadı:\n" + Q(r.Dosya) + "\n" + Q(r.Neden) +
                     "\n\nDosya korunuyor; liste bu oturumda değiştirilemez.");
 }
 
 bool TFormMain::Dosyaya_Kaydet() {
-  std::string neden;
-  if (app::Dosyaya_Kaydet(Cihazlar_Dosyasi(), Devices.DeviceList(), &neden)) return true;
-  Uyari(this, "Cihaz listesi kaydedilemedi:\n" + Q(Cihazlar_Dosyasi()) + "\n" + Q(neden));
+  const TDosya_Sonucu r = app::Dosyaya_Kaydet(Cihazlar_Dosyasi(), Devices.DeviceList());
+  if (r) return true;
+  Uyari(this, "Cihaz listesi kaydedilemedi:\n" + Q(r.Dosya) + "\n" + Q(r.Neden));
   return false;
 }
 
@@ -495,8 +495,8 @@ void TFormMain::Dosyaya_Sakla(const QString& Dosya) {
     if (ad.isEmpty()) return;
     ad = Uzanti_Ekle(ad);
   }
-  const TDosyaSonucu r = SaveToFile(FZil_Gunleri, S(ad));
-  if (!r) Uyari(this, Q(r.Hata) + "\n" + Q(r.Dosya));
+  const TDosya_Sonucu r = SaveToFile(FZil_Gunleri, S(ad));
+  if (!r) Uyari(this, Q(r.Neden) + "\n" + Q(r.Dosya));
 }
 
 void TFormMain::Dosyadan_Yukle(const QString& Dosya) {
@@ -506,9 +506,9 @@ void TFormMain::Dosyadan_Yukle(const QString& Dosya) {
     if (ad.isEmpty()) return;
   }
   // The file goes into the week only when it was read whole; otherwise nothing changes.
-  const TDosyaSonucu r = LoadFromFile(FZil_Gunleri, S(ad));
+  const TDosya_Sonucu r = LoadFromFile(FZil_Gunleri, S(ad));
   if (!r) {
-    Uyari(this, Q(r.Hata) + "\n" + Q(r.Dosya));
+    Uyari(this, Q(r.Neden) + "\n" + Q(r.Dosya));
     return;
   }
   Zil_Saatlerini_Listeye_Yaz();
@@ -748,16 +748,16 @@ void TFormMain::Pdf_Olarak_Kaydet(const QString& Dosya) {
   Gridi_Al();
   const QString ad = Dosya.isEmpty() ? Kayit_Yeri("PDF Olarak Kaydet", "PDF dosyaları (*.pdf)", ".pdf") : Dosya;
   if (ad.isEmpty()) return;
-  QString neden;
-  if (!Pdf_Kaydet(ad, FZil_Gunleri, Baski_Bilgisi(Get_Selected_Device(), 0), &neden)) Uyari(this, neden);
+  const TDosya_Sonucu r = Pdf_Kaydet(ad, FZil_Gunleri, Baski_Bilgisi(Get_Selected_Device(), 0));
+  if (!r) Uyari(this, Q(r.Neden) + "\n" + Q(r.Dosya));
 }
 
 void TFormMain::Csv_Olarak_Kaydet(const QString& Dosya) {
   Gridi_Al();
   const QString ad = Dosya.isEmpty() ? Kayit_Yeri("CSV Olarak Kaydet", "CSV dosyaları (*.csv)", ".csv") : Dosya;
   if (ad.isEmpty()) return;
-  std::string neden;
-  if (!Save_Week_Csv(S(ad), FZil_Gunleri, &neden)) Uyari(this, Q(neden) + "\n" + ad);
+  const TDosya_Sonucu r = Save_Week_Csv(S(ad), FZil_Gunleri);
+  if (!r) Uyari(this, Q(r.Neden) + "\n" + Q(r.Dosya));
 }
 
 void TFormMain::showEvent(QShowEvent* e) {

@@ -79,7 +79,7 @@ bool Save_Controllers(const test::TSettingsDir& Dir, std::initializer_list<TEntr
     c->Socket.Source = "127.0.0.1";
     c->Socket.Port = e.Port;
   }
-  return Dosyaya_Kaydet(Dir.File("Cihazlar.ini"), list);
+  return bool(Dosyaya_Kaydet(Dir.File("Cihazlar.ini"), list));
 }
 
 // Monday 08:30-08:30:10 on relay 1 and 09:10-09:11 on relay 2, Wednesday 12:00-12:00:30 on relay 3.
@@ -378,8 +378,8 @@ class FleetWindowsTest : public QObject {
     z->RelayNum = 3;
     test::TempDir dir;
     const QString pdf = QString::fromStdString(dir.File("p.pdf"));
-    QString reason;
-    QVERIFY2(Pdf_Kaydet(pdf, week, {QStringLiteral("Okul"), QDate(2026, 12, 14), day}, &reason), qPrintable(reason));
+    const TDosya_Sonucu saved = Pdf_Kaydet(pdf, week, {QStringLiteral("Okul"), QDate(2026, 12, 14), day});
+    QVERIFY2(saved, saved.Neden.c_str());
     const QString text = Run("pdftotext", {pdf, "-"});
     for (const QString& p : present) QVERIFY2(text.contains(p), qPrintable(p));
     for (const QString& a : absent) QVERIFY2(!text.contains(a), qPrintable(a));

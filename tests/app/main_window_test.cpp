@@ -109,7 +109,7 @@ bool Save_Controllers(const test::TSettingsDir& dir, int port, std::initializer_
     c->Socket.Source = ip;
     c->Socket.Port = port;
   }
-  return Dosyaya_Kaydet(dir.File("Cihazlar.ini"), list);
+  return bool(Dosyaya_Kaydet(dir.File("Cihazlar.ini"), list));
 }
 
 class MainWindowTest : public QObject {
