@@ -1,21 +1,23 @@
 // The main window: the controller list with clock and relay buttons on the left, the week
 // days and the bell grid on the right, and the device transfers, files and settings menus.
+// A view: the week being edited, the controller list and the transfer state are models.
 #pragma once
 #include <QMainWindow>
 #include <QPixmap>
 #include <QTimer>
 #include <QVector>
+#include <functional>
 #include <memory>
 
+#include "app/core/controller_book.h"
+#include "app/core/transfer_state.h"
 #include "app/jobs/device_jobs.h"
-#include "devicelib/devices_lib.h"
-#include "schedule/week.h"
+#include "schedule/week_editor.h"
 
-class QLabel;
-class QTreeWidget;
-class QPushButton;
 class QAction;
-class QMenu;
+class QLabel;
+class QPushButton;
+class QTreeWidget;
 
 namespace belora::widgets {
 class TCihazListesi;
@@ -26,33 +28,10 @@ class TZilIzgarasi;
 namespace belora::app {
 
 struct TProgram;
-
 class TFormNetworkMain;
-class TFormMain : public QMainWindow {
-  Q_OBJECT
- public:
-  // Program may be null (tests): the settings dialogs of the "Dosya" menu then do nothing.
-  explicit TFormMain(TProgram* Program, QWidget* parent = nullptr);
-  ~TFormMain() override;
 
-  static constexpr int kYukseklik = 738;
-  static constexpr int kGenislik = 1366 - 237;
-  static constexpr int kDugme_Sayisi = 6;  // clock, relays 1..4, all relays
-
-  // The window's state, open to tests.
-  TDevicesLib Devices;
-  TZilGunleri FZil_Gunleri;
-  TZilSaatleri FGun_Programlari;
-  uint8_t FSeciliGun = 1;
-  QString FCellValue;
-  TDeviceThreads FDeviceThreads;
-  // The tool bar and menus stay live during a transfer; nothing that touches the week, the
-  // controller list or the channel may start until it ends.
-  bool FAktarimda = false;
-  // "Cihazlar.ini" is there but could not be read: the list must not be saved over it.
-  bool FCihazlar_Okunamadi = false;
-
-  // Controls.
+// The window's controls, as tests and the window itself reach them.
+struct TAnaPencereDenetimleri {
   widgets::TCihazListesi* MainMenu_Device_List;
   widgets::TZilIzgarasi* Grid_Ziller;
   widgets::TMesgulGostergesi* Mesgul;
@@ -78,27 +57,27 @@ class TFormMain : public QMainWindow {
   QAction* Act_Csv;
   QAction* Act_Yapistir;
   QAction* Act_Mesgul;  // the tool bar's place of the busy indicator
-  QTimer Timer_Program_Oku;
-  QTimer Timer_Sayac;  // recounts the bells once after a burst of cell changes
+};
 
-  // Operations.
-  std::string Cihazlar_Dosyasi() const;
-  void Cihazlari_Dosyadan_Yukle();
-  bool Dosyaya_Kaydet();
-  void Cihazlari_Listeye_Yaz();
-  TDevicesLib::TDeviceInfo* Get_Selected_Device();
-  int Get_Selected_Day() const;
-  void Gun_Sec(int Index);
-  void Dinamik_Listeyi_Temizle();
-  void Zil_Saatlerini_Listeye_Yaz();
-  void Program_Sayisini_Oku();
-  // The grid into the current day; rows it could not give are named in the status bar.
-  void Gridi_Al();
-  void Layer_Gorunum(bool Gorunum);
-  void Enable_Form(bool Gorunum);
-  void Relay_Trigger(int Menu_Index, int Button_Index, int Relay_Num, bool Basili);
+class TFormMain : public QMainWindow {
+  Q_OBJECT
+ public:
+  // Program may be null (tests): the settings dialogs of the "Dosya" menu then do nothing.
+  explicit TFormMain(TProgram* Program, QWidget* parent = nullptr);
+  ~TFormMain() override;
 
-  // Actions of the buttons and menus (public so tests press them as the operator would).
+  static constexpr int kYukseklik = 738;
+  static constexpr int kGenislik = 1366 - 237;
+  static constexpr int kDugme_Sayisi = 6;  // clock, relays 1..4, all relays
+
+  const TAnaPencereDenetimleri& Ui() const { return FUi; }
+  // The models this window shows.
+  TWeekEditor& Hafta_Editoru() { return *FHafta; }
+  TControllerBook& Cihaz_Defteri() { return FDefter; }
+  const TTransferState& Aktarim_Durumu() const { return FAktarim; }
+  TDeviceThreads& Role_Isleri() { return FDeviceThreads; }
+
+  // Actions of the buttons and menus, as the operator starts them.
   void Cihaz_Ekle();
   // "Cihaz Ayarları": the module window; a module picked there joins the controller list.
   void Cihaz_Ayarlari();
@@ -112,9 +91,9 @@ class TFormMain : public QMainWindow {
   void Gun_Kopyala();
   void Gun_Kes();
   void Gun_Yapistir();
-  void Baslik_Tiklandi(int Button_Index);  // header "R1".."R4" (1..4) or "Tümü" (5)
-  void Satir_Dugmesi(int Row, int Button);
-  void Saat_Penceresi();
+  void Dinamik_Listeyi_Temizle();
+  void Program_Sayisini_Oku();
+  void Relay_Trigger(int Menu_Index, int Button_Index, int Relay_Num, bool Basili);
   // The week to every ticked controller of the list at once, in a window of its own.
   void Tum_Cihazlara_Yaz();
   // Every controller's clock against the PC's.
@@ -123,7 +102,6 @@ class TFormMain : public QMainWindow {
   void Yazdir(bool Yalniz_Secili_Gun = false);
   void Pdf_Olarak_Kaydet(const QString& Dosya = {});  // empty: ask with the save dialog
   void Csv_Olarak_Kaydet(const QString& Dosya = {});  // empty: ask with the save dialog
-  void Program_Oku();  // the day-change timer's work
 
   // Dialogs opened by the window, for tests: they are shown through this hook when set.
   std::function<int(QDialog&)> Dialog_Goster;
@@ -140,20 +118,50 @@ class TFormMain : public QMainWindow {
   void Menuleri_Kur();
   QWidget* Sol_Panel(const QVector<QPixmap>& Resimler);
   QWidget* Sag_Panel();
+
+  void Cihazlari_Dosyadan_Yukle();
+  void Cihazlari_Listeye_Yaz();
+  // A row of the controller list with its clock and relay buttons, all released.
+  void Cihaz_Satiri_Ekle(const QString& Ad);
+  TDevicesLib::TDeviceInfo* Get_Selected_Device() { return FDefter.Secili_Cihaz(); }
+  int Get_Selected_Day() const;
+  void Gun_Sec(int Index);
+  void Zil_Saatlerini_Listeye_Yaz();
+  // After a day was put into the grid: its count, and the first row current.
+  void Gun_Gosterildi();
+  // The grid into the current day; rows it could not give are named in the status bar.
+  void Gridi_Al();
+  void Alinmayani_Goster();
+  void Layer_Gorunum(bool Gorunum);
+  void Enable_Form(bool Gorunum);
+  void Program_Oku();  // the day-change timer's work
+  void Baslik_Tiklandi(int Button_Index);  // header "R1".."R4" (1..4) or "Tümü" (5)
+  void Satir_Dugmesi(int Row, int Button);
+  void Saat_Penceresi();
   void Secim_Eylemi();
   void Izgara_Tusu(int Key);
+  // A controller added to the book, shown and selected as the last row.
+  void Cihaz_Eklendi(const TDosya_Sonucu& Kayit);
+  // Warns when the controller list could not be saved.
+  void Kayit_Sonucu(const TDosya_Sonucu& Kayit);
   int Goster(QDialog& Dialog);
-  void Baglantiyi_Kapat();
   // Holds the window's own transfers while a window over many controllers works.
   void Aktarimi_Tut(bool Tut);
   QString Kayit_Yeri(const QString& Baslik, const QString& Suzgec, const QString& Uzanti);
   // False (after a warning) while the controller list file cannot be read.
   bool Liste_Degisebilir();
-  // Runs a device transfer inside the busy frame; W is the closing wait in ms.
-  template <class F>
-  void Aktarim(int W, F&& Is);
+  // A device transfer with the selected controller inside the busy frame; W is the closing wait in ms.
+  void Aktarim(int W, const std::function<void(TDevicesLib::TDeviceInfo&)>& Is);
 
   TProgram* FProgram;
+  TDevicesLib FDevices;
+  TDeviceThreads FDeviceThreads;
+  TAnaPencereDenetimleri FUi{};
+  std::unique_ptr<TWeekEditor> FHafta;  // made once the grid exists
+  TControllerBook FDefter;
+  TTransferState FAktarim;
+  QTimer Timer_Program_Oku;
+  QTimer Timer_Sayac;  // recounts the bells once after a burst of cell changes
   std::unique_ptr<TFormNetworkMain> Ag_Penceresi;
   bool FIlk_Gosterim = true;
 };

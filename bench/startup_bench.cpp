@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
     {
       app::TFormMain w(nullptr);
       w.show();
-      while (w.MainMenu_Device_List->Count() != kCihaz) QApplication::processEvents();
+      while (w.Ui().MainMenu_Device_List->Count() != kCihaz) QApplication::processEvents();
       times.push_back(Now_Ms() - t0);
     }
     QApplication::processEvents();

@@ -26,13 +26,13 @@ inline void Run(const uint8_t* data, size_t size, TProgram_Bicimi Varsayilan) {
   onceki->RelayNum = 2;
   const TBytes once = Program_Paketle(hafta);
 
-  std::string hata;
-  if (!Program_Verisi_Coz(hafta, veri, Varsayilan, &hata)) {
+  const TDosya_Sonucu r = Program_Verisi_Coz(hafta, veri, Varsayilan);
+  if (!r) {
     // Refused whole: a reason, and the week exactly as it was.
-    if (hata.empty() || Program_Paketle(hafta) != once) std::abort();
+    if (r.Neden.empty() || Program_Paketle(hafta) != once) std::abort();
     return;
   }
-  if (!hata.empty()) std::abort();
+  if (!r.Neden.empty()) std::abort();
   Check_Values(hafta);
   const bool guncel = Icerikteki_Bicim(veri, Varsayilan) == pbGuncel;
   if (guncel)
@@ -43,7 +43,7 @@ inline void Run(const uint8_t* data, size_t size, TProgram_Bicimi Varsayilan) {
   // file's day may hold more than 200 bells, which the byte format cuts to 200).
   const TBytes yazilan = Program_Paketle(hafta);
   TZilGunleri geri;
-  if (!Program_Coz(geri, yazilan, &hata)) std::abort();
+  if (!Program_Coz(geri, yazilan)) std::abort();
   const TBytes ikinci = Program_Paketle(geri);
   if (guncel && ikinci != yazilan) std::abort();
   TZilGunleri tekrar;

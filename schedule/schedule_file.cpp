@@ -49,12 +49,7 @@ int64_t Sayi(const std::string& Metin) {
   return n < INT32_MIN || n > INT32_MAX ? 0 : n;
 }
 
-TDosyaSonucu Sonuc(const std::string& Dosya, std::string Hata = {}) { return {Hata.empty(), Dosya, std::move(Hata)}; }
-
-bool Bos(std::string* Hata) {
-  if (Hata) *Hata = "Program dosyası boş.";
-  return false;
-}
+TDosya_Sonucu Bos() { return TDosya_Sonucu::Hatali({}, "Program dosyası boş."); }
 
 // Why packed bell values are none a controller can ring; empty when they are.
 std::string Deger_Hatasi(int64_t Saat, int64_t Dakika, int64_t Role, int64_t Sure) {
@@ -99,12 +94,11 @@ TBytes Program_Paketle(TZilGunleri& Hafta) {
   return dosya.Buffer();
 }
 
-bool Program_Coz(TZilGunleri& Hafta, const TBytes& Veri, std::string* Hata) {
-  auto bozuk = [Hata](const std::string& Neden) {
-    if (Hata) *Hata = "Program dosyası bozuk: " + Neden + ".";
-    return false;
+TDosya_Sonucu Program_Coz(TZilGunleri& Hafta, const TBytes& Veri) {
+  auto bozuk = [](const std::string& Neden) {
+    return TDosya_Sonucu::Hatali({}, "Program dosyası bozuk: " + Neden + ".");
   };
-  if (Veri.empty()) return Bos(Hata);
+  if (Veri.empty()) return Bos();
   size_t poz = 0;
   // A length field that fits before Son; false when fewer than 4 bytes are left.
   auto uzunluk = [&](size_t Son, size_t& Uzunluk) {
@@ -141,15 +135,13 @@ bool Program_Coz(TZilGunleri& Hafta, const TBytes& Veri, std::string* Hata) {
     return bozuk(std::string(Gun_Adi(kGun_Sayisi)) + " kaydından sonra fazladan " + std::to_string(Veri.size() - poz) +
                  " bayt var");
   Hafta.Gunleri_Takas(yeni);
-  return true;
+  return TDosya_Sonucu::Basarili();
 }
 
-bool Eski_Program_Coz(TZilGunleri& Hafta, const TBytes& Veri, std::string* Hata) {
-  auto bozuk = [Hata](size_t Satir, const std::string& Neden) {
-    if (Hata)
-      *Hata = "Program dosyasının " + std::to_string(Satir + 1) + ". satırı bozuk" + (Neden.empty() ? "" : ": ") +
-              Neden + ".";
-    return false;
+TDosya_Sonucu Eski_Program_Coz(TZilGunleri& Hafta, const TBytes& Veri) {
+  auto bozuk = [](size_t Satir, const std::string& Neden) {
+    return TDosya_Sonucu::Hatali({}, "Program dosyasının " + std::to_string(Satir + 1) + ". satırı bozuk" +
+                                         (Neden.empty() ? "" : ": ") + Neden + ".");
   };
   const std::vector<std::string> satirlar = Satirlar(std::string(Veri.begin() + long(Bom_Boyu(Veri)), Veri.end()));
   TZilGunleri yeni;
@@ -178,41 +170,41 @@ bool Eski_Program_Coz(TZilGunleri& Hafta, const TBytes& Veri, std::string* Hata)
     zil->Sure = int32_t(v[3]);
     zil->Paketten_Kur();
   }
-  if (!dolu) return Bos(Hata);
+  if (!dolu) return Bos();
   yeni.Sirala();
   Hafta.Gunleri_Takas(yeni);
-  return true;
+  return TDosya_Sonucu::Basarili();
 }
 
-bool Program_Verisi_Coz(TZilGunleri& Hafta, const TBytes& Veri, TProgram_Bicimi Varsayilan, std::string* Hata) {
-  return Icerikteki_Bicim(Veri, Varsayilan) == pbEski ? Eski_Program_Coz(Hafta, Veri, Hata)
-                                                      : Program_Coz(Hafta, Veri, Hata);
+TDosya_Sonucu Program_Verisi_Coz(TZilGunleri& Hafta, const TBytes& Veri, TProgram_Bicimi Varsayilan) {
+  return Icerikteki_Bicim(Veri, Varsayilan) == pbEski ? Eski_Program_Coz(Hafta, Veri) : Program_Coz(Hafta, Veri);
 }
 
-TDosyaSonucu SaveToFile(TZilGunleri& Hafta, const std::string& Program_File) {
+TDosya_Sonucu SaveToFile(TZilGunleri& Hafta, const std::string& Program_File) {
   std::string neden;
   if (!files::Write_Atomic(Program_File, Program_Paketle(Hafta), &neden))
-    return Sonuc(Program_File, "Program dosyası yazılamadı: " + neden + ".");
-  return Sonuc(Program_File);
+    return TDosya_Sonucu::Hatali(Program_File, "Program dosyası yazılamadı: " + neden + ".");
+  return TDosya_Sonucu::Basarili(Program_File);
 }
 
-TDosyaSonucu LoadFromFile(TZilGunleri& Hafta, const std::string& Program_File) {
+TDosya_Sonucu LoadFromFile(TZilGunleri& Hafta, const std::string& Program_File) {
+  auto hatali = [&](const char* Neden) { return TDosya_Sonucu::Hatali(Program_File, Neden); };
   TBytes veri;
   switch (files::Read_Regular(Program_File, kEn_Buyuk_Program_Dosyasi, veri)) {
     case files::TReadResult::Ok:
       break;
     case files::TReadResult::Missing:
-      return Sonuc(Program_File, "Program dosyası bulunamadı.");
+      return hatali("Program dosyası bulunamadı.");
     case files::TReadResult::NotRegular:
-      return Sonuc(Program_File, "Program dosyası okunamadı: bu bir dosya değil (klasör, aygıt veya boru).");
+      return hatali("Program dosyası okunamadı: bu bir dosya değil (klasör, aygıt veya boru).");
     case files::TReadResult::TooLarge:
-      return Sonuc(Program_File, "Program dosyası çok büyük: en çok 16 MiB olabilir.");
+      return hatali("Program dosyası çok büyük: en çok 16 MiB olabilir.");
     case files::TReadResult::Failed:
-      return Sonuc(Program_File, "Program dosyası okunamadı.");
+      return hatali("Program dosyası okunamadı.");
   }
-  std::string hata;
-  if (!Program_Verisi_Coz(Hafta, veri, Uzantidaki_Bicim(Program_File), &hata)) return Sonuc(Program_File, hata);
-  return Sonuc(Program_File);
+  TDosya_Sonucu r = Program_Verisi_Coz(Hafta, veri, Uzantidaki_Bicim(Program_File));
+  r.Dosya = Program_File;
+  return r;
 }
 
 }  // namespace belora

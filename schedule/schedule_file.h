@@ -5,17 +5,10 @@
 #include <string>
 
 #include "platform/bytes.h"
+#include "platform/file_result.h"
 #include "schedule/week.h"
 
 namespace belora {
-
-// Outcome of a file operation; the file name travels with the error for the warning.
-struct TDosyaSonucu {
-  bool Tamam = false;
-  std::string Dosya;
-  std::string Hata;  // empty on success
-  explicit operator bool() const { return Tamam; }
-};
 
 enum TProgram_Bicimi { pbGuncel, pbEski };
 
@@ -32,22 +25,22 @@ TProgram_Bicimi Icerikteki_Bicim(const TBytes& Veri, TProgram_Bicimi Varsayilan)
 TBytes Program_Paketle(TZilGunleri& Hafta);
 
 // The readers below replace the week only when the whole content is sound; otherwise the
-// week stays as it was and Hata (when given) says why, in the operator's words.
+// week stays as it was and the result's Neden says why, in the operator's words (Dosya is
+// left empty: there is only the bytes).
 
 // The byte format: seven day records and nothing after them, 7-byte bells with values a
 // controller can ring. Every day gets 200 bells, the file's first (a longer day is cut).
-bool Program_Coz(TZilGunleri& Hafta, const TBytes& Veri, std::string* Hata = nullptr);
+TDosya_Sonucu Program_Coz(TZilGunleri& Hafta, const TBytes& Veri);
 // The older format, sorted. A bell line with fewer than four values or a value out of
 // range fails with its 1-based line number.
-bool Eski_Program_Coz(TZilGunleri& Hafta, const TBytes& Veri, std::string* Hata = nullptr);
+TDosya_Sonucu Eski_Program_Coz(TZilGunleri& Hafta, const TBytes& Veri);
 // Either format, by content first, then Varsayilan: what loading a file does once it is read.
-bool Program_Verisi_Coz(TZilGunleri& Hafta, const TBytes& Veri, TProgram_Bicimi Varsayilan,
-                        std::string* Hata = nullptr);
+TDosya_Sonucu Program_Verisi_Coz(TZilGunleri& Hafta, const TBytes& Veri, TProgram_Bicimi Varsayilan);
 
 // Writes the byte format; the previous file stays intact unless the new one is complete.
-TDosyaSonucu SaveToFile(TZilGunleri& Hafta, const std::string& Program_File);
+TDosya_Sonucu SaveToFile(TZilGunleri& Hafta, const std::string& Program_File);
 // Reads either format (content first, then extension) from a regular file of at most
 // kEn_Buyuk_Program_Dosyasi bytes; on failure the week is unchanged.
-TDosyaSonucu LoadFromFile(TZilGunleri& Hafta, const std::string& Program_File);
+TDosya_Sonucu LoadFromFile(TZilGunleri& Hafta, const std::string& Program_File);
 
 }  // namespace belora

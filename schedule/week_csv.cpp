@@ -20,9 +20,11 @@ std::string Week_Csv(const TZilGunleri& Week) {
   return csv;
 }
 
-bool Save_Week_Csv(const std::string& Path, const TZilGunleri& Week, std::string* Reason) {
+TDosya_Sonucu Save_Week_Csv(const std::string& Path, const TZilGunleri& Week) {
   const std::string csv = Week_Csv(Week);
-  return files::Write_Atomic(Path, TBytes(csv.begin(), csv.end()), Reason);
+  std::string neden;
+  if (!files::Write_Atomic(Path, TBytes(csv.begin(), csv.end()), &neden)) return TDosya_Sonucu::Hatali(Path, neden);
+  return TDosya_Sonucu::Basarili(Path);
 }
 
 }  // namespace belora

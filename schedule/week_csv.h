@@ -3,6 +3,8 @@
 #pragma once
 #include <string>
 
+#include "platform/file_result.h"
+
 #include "schedule/week.h"
 
 namespace belora {
@@ -10,7 +12,7 @@ namespace belora {
 // "Gün,Başlama,Bitiş,Röle" then e.g. "Pazartesi,08:20:00,08:20:05,1"; days in order
 // Monday..Sunday, each day's bells in time order; empty bells left out.
 std::string Week_Csv(const TZilGunleri& Week);
-// Writes Week_Csv atomically; false with a Turkish reason when the file cannot be written.
-bool Save_Week_Csv(const std::string& Path, const TZilGunleri& Week, std::string* Reason = nullptr);
+// Writes Week_Csv atomically; when the file cannot be written the result says why in Turkish.
+TDosya_Sonucu Save_Week_Csv(const std::string& Path, const TZilGunleri& Week);
 
 }  // namespace belora

@@ -9,13 +9,10 @@ const char kSection[] = "Cihazlar";
 constexpr int kMost = 10001;
 }  // namespace
 
-bool Cihazlari_Dosyadan_Yukle(const std::string& Dosya, TCihaz_Listesi& Liste, std::string* Hata) {
+TDosya_Sonucu Cihazlari_Dosyadan_Yukle(const std::string& Dosya, TCihaz_Listesi& Liste) {
   Liste.Clear();
   const TIniFileEx ini(Dosya);
-  if (ini.Unreadable()) {
-    if (Hata) *Hata = ini.Error();
-    return false;
-  }
+  if (ini.Unreadable()) return TDosya_Sonucu::Hatali(Dosya, ini.Error());
   for (int n = 1; n <= kMost; ++n) {
     const std::string k = std::to_string(n);
     if (!ini.ValueExists(kSection, "Cihaz" + k)) break;
@@ -24,10 +21,10 @@ bool Cihazlari_Dosyadan_Yukle(const std::string& Dosya, TCihaz_Listesi& Liste, s
     c->Socket.Source = ini.ReadHex(kSection, "IP" + k, std::string());
     c->Socket.Port = iMath::Str_Int(ini.ReadHex(kSection, "Port" + k, std::string("0")), 0);
   }
-  return true;
+  return TDosya_Sonucu::Basarili(Dosya);
 }
 
-bool Dosyaya_Kaydet(const std::string& Dosya, const TCihaz_Listesi& Liste, std::string* Hata) {
+TDosya_Sonucu Dosyaya_Kaydet(const std::string& Dosya, const TCihaz_Listesi& Liste) {
   TIniFileEx ini(Dosya);
   ini.Begin_Batch();
   ini.EraseSection(kSection);
@@ -38,9 +35,8 @@ bool Dosyaya_Kaydet(const std::string& Dosya, const TCihaz_Listesi& Liste, std::
     ini.WriteHex(kSection, "IP" + k, c->Socket.Source);
     ini.WriteHex(kSection, "Port" + k, std::to_string(c->Socket.Port));
   }
-  if (ini.Commit_Batch()) return true;
-  if (Hata) *Hata = ini.Error();
-  return false;
+  if (ini.Commit_Batch()) return TDosya_Sonucu::Basarili(Dosya);
+  return TDosya_Sonucu::Hatali(Dosya, ini.Error());
 }
 
 }  // namespace belora::app

@@ -208,14 +208,14 @@ int Haftayi_Boya(QPagedPaintDevice& Aygit, const TZilGunleri& Hafta, const TBask
   return sayfa;
 }
 
-bool Pdf_Kaydet(const QString& Dosya, const TZilGunleri& Hafta, const TBaski& Baski, QString* Neden) {
+TDosya_Sonucu Pdf_Kaydet(const QString& Dosya, const TZilGunleri& Hafta, const TBaski& Baski) {
   QPrinter yazici(QPrinter::HighResolution);
   yazici.setOutputFormat(QPrinter::PdfFormat);
   yazici.setOutputFileName(Dosya);
   Sayfayi_Ayarla(yazici, Baski);
-  if (Haftayi_Boya(yazici, Hafta, Baski) > 0 && QFileInfo(Dosya).size() > 0) return true;
-  if (Neden) *Neden = QStringLiteral("PDF dosyası yazılamadı:\n%1").arg(Dosya);
-  return false;
+  if (Haftayi_Boya(yazici, Hafta, Baski) > 0 && QFileInfo(Dosya).size() > 0)
+    return TDosya_Sonucu::Basarili(Dosya.toStdString());
+  return TDosya_Sonucu::Hatali(Dosya.toStdString(), "PDF dosyası yazılamadı:");
 }
 
 int Baski_Onizleme(QWidget* Sahip, const TZilGunleri& Hafta, const TBaski& Baski,

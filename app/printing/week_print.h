@@ -6,6 +6,7 @@
 #include <QString>
 #include <functional>
 
+#include "platform/file_result.h"
 #include "schedule/week.h"
 
 class QDialog;
@@ -23,8 +24,8 @@ struct TBaski {
 // Paints every page on Aygit (a QPrinter or a QPdfWriter); the number of pages painted.
 int Haftayi_Boya(QPagedPaintDevice& Aygit, const TZilGunleri& Hafta, const TBaski& Baski);
 
-// The week as an A4 PDF; false with the reason when the file cannot be written.
-bool Pdf_Kaydet(const QString& Dosya, const TZilGunleri& Hafta, const TBaski& Baski, QString* Neden = nullptr);
+// The week as an A4 PDF; the result says so when the file cannot be written.
+TDosya_Sonucu Pdf_Kaydet(const QString& Dosya, const TZilGunleri& Hafta, const TBaski& Baski);
 
 // The print preview (its print button leads to the print dialog), shown through Goster
 // when given, else with exec(); the dialog's result.

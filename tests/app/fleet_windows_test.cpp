@@ -79,20 +79,20 @@ bool Save_Controllers(const test::TSettingsDir& Dir, std::initializer_list<TEntr
     c->Socket.Source = "127.0.0.1";
     c->Socket.Port = e.Port;
   }
-  return Dosyaya_Kaydet(Dir.File("Cihazlar.ini"), list);
+  return bool(Dosyaya_Kaydet(Dir.File("Cihazlar.ini"), list));
 }
 
 // Monday 08:30-08:30:10 on relay 1 and 09:10-09:11 on relay 2, Wednesday 12:00-12:00:30 on relay 3.
 void Type_Week(TFormMain& W) {
   const auto set = [&](int row, const char* a, const char* b, const char* r) {
-    W.Grid_Ziller->SetCell(1, row, a);
-    W.Grid_Ziller->SetCell(2, row, b);
-    W.Grid_Ziller->SetCell(3, row, r);
+    W.Ui().Grid_Ziller->SetCell(1, row, a);
+    W.Ui().Grid_Ziller->SetCell(2, row, b);
+    W.Ui().Grid_Ziller->SetCell(3, row, r);
   };
   set(1, "08:30", "08:30:10", "1");
   set(2, "09:10", "09:11", "2");
-  W.ListView_Gunler->setCurrentItem(W.ListView_Gunler->topLevelItem(2));
-  QTRY_COMPARE(int(W.FSeciliGun), 3);
+  W.Ui().ListView_Gunler->setCurrentItem(W.Ui().ListView_Gunler->topLevelItem(2));
+  QTRY_COMPARE(int(W.Hafta_Editoru().Secili_Gun()), 3);
   set(1, "12:00", "12:00:30", "3");
 }
 
@@ -151,12 +151,12 @@ class FleetWindowsTest : public QObject {
         QCOMPARE(f->Liste->topLevelItemCount(), 3);
         for (int i = 0; i < 3; ++i) QCOMPARE(f->Liste->topLevelItem(i)->checkState(0), Qt::Checked);
         connect(f, &TFormTumCihazlaraYaz::Sonuc_Geldi, f, [&](int, TState s) {
-          if (s == TState::stRunning) held_during_run = w.FAktarimda && !f->Btn_Kapat->isEnabled();
+          if (s == TState::stRunning) held_during_run = w.Aktarim_Durumu().Mesgul() && !f->Btn_Kapat->isEnabled();
         });
         f->Btn_Yaz->click();
         QVERIFY(!f->Calisiyor_Mu());
         QVERIFY(held_during_run);
-        QVERIFY(!w.FAktarimda);
+        QVERIFY(!w.Aktarim_Durumu().Mesgul());
 
         QCOMPARE(f->Durum(0), TState::stOk);
         QCOMPARE(Status(*f, 0), QStringLiteral("Yazıldı ve doğrulandı"));
@@ -191,7 +191,7 @@ class FleetWindowsTest : public QObject {
       }();
       return int(QDialog::Accepted);
     };
-    w.Act_Tum_Cihazlara_Yaz->trigger();
+    w.Ui().Act_Tum_Cihazlara_Yaz->trigger();
     QVERIFY(shown);
     w.close();
   }
@@ -239,7 +239,7 @@ class FleetWindowsTest : public QObject {
       }();
       return int(QDialog::Accepted);
     };
-    w.Act_Tum_Cihazlara_Yaz->trigger();
+    w.Ui().Act_Tum_Cihazlara_Yaz->trigger();
     QVERIFY(shown);
     w.close();
   }
@@ -290,9 +290,9 @@ class FleetWindowsTest : public QObject {
       }();
       return int(QDialog::Accepted);
     };
-    w.Act_Saat_Durumu->trigger();
+    w.Ui().Act_Saat_Durumu->trigger();
     QVERIFY(shown);
-    QVERIFY(!w.FAktarimda);
+    QVERIFY(!w.Aktarim_Durumu().Mesgul());
     w.close();
   }
 
@@ -327,7 +327,7 @@ class FleetWindowsTest : public QObject {
     w.Kayit_Yeri_Sor = [&](const QString&, const QString& filter) {
       return filter.contains("pdf") ? QString::fromStdString(dir.File("hafta")) : QString();
     };
-    w.Act_Pdf->trigger();
+    w.Ui().Act_Pdf->trigger();
     const QString pdf = QString::fromStdString(dir.File("hafta.pdf"));
     QVERIFY(QFile::exists(pdf));
 
@@ -378,8 +378,8 @@ class FleetWindowsTest : public QObject {
     z->RelayNum = 3;
     test::TempDir dir;
     const QString pdf = QString::fromStdString(dir.File("p.pdf"));
-    QString reason;
-    QVERIFY2(Pdf_Kaydet(pdf, week, {QStringLiteral("Okul"), QDate(2026, 12, 14), day}, &reason), qPrintable(reason));
+    const TDosya_Sonucu saved = Pdf_Kaydet(pdf, week, {QStringLiteral("Okul"), QDate(2026, 12, 14), day});
+    QVERIFY2(saved, saved.Neden.c_str());
     const QString text = Run("pdftotext", {pdf, "-"});
     for (const QString& p : present) QVERIFY2(text.contains(p), qPrintable(p));
     for (const QString& a : absent) QVERIFY2(!text.contains(a), qPrintable(a));
@@ -403,7 +403,7 @@ class FleetWindowsTest : public QObject {
       }
       return int(QDialog::Rejected);
     };
-    w.Act_Gunu_Yazdir->trigger();
+    w.Ui().Act_Gunu_Yazdir->trigger();
     QCOMPARE(pages, 1);
     if (!Has_Poppler()) QFAIL("pdftotext is needed (scripts/deps.sh installs poppler-utils)");
     const QString text = Run("pdftotext", {QString::fromStdString(dir.File("preview.pdf")), "-"});
@@ -420,7 +420,7 @@ class FleetWindowsTest : public QObject {
     w.Kayit_Yeri_Sor = [&](const QString&, const QString& filter) {
       return filter.contains("csv") ? QString::fromStdString(dir.File("hafta")) : QString();
     };
-    w.Act_Csv->trigger();
+    w.Ui().Act_Csv->trigger();
     QFile f(QString::fromStdString(dir.File("hafta.csv")));
     QVERIFY(f.open(QIODevice::ReadOnly));
     QStringList lines = QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);

@@ -75,14 +75,14 @@ bool Padding_From(const TBytes& day, int real) {
 }
 
 void Set_Row(TFormMain& w, int row, const char* start, const char* finish, const char* relay) {
-  w.Grid_Ziller->SetCell(1, row, start);
-  w.Grid_Ziller->SetCell(2, row, finish);
-  w.Grid_Ziller->SetCell(3, row, relay);
+  w.Ui().Grid_Ziller->SetCell(1, row, start);
+  w.Ui().Grid_Ziller->SetCell(2, row, finish);
+  w.Ui().Grid_Ziller->SetCell(3, row, relay);
 }
 
 QStringList Row(TFormMain& w, int row) {
-  return {QString::fromStdString(w.Grid_Ziller->Cell(1, row)), QString::fromStdString(w.Grid_Ziller->Cell(2, row)),
-          QString::fromStdString(w.Grid_Ziller->Cell(3, row))};
+  return {QString::fromStdString(w.Ui().Grid_Ziller->Cell(1, row)), QString::fromStdString(w.Ui().Grid_Ziller->Cell(2, row)),
+          QString::fromStdString(w.Ui().Grid_Ziller->Cell(3, row))};
 }
 
 const QString kSilme_Sorusu = QStringLiteral("Cihazdaki ve ekrandaki tüm zil programları silinecek. Emin misiniz?");
@@ -95,8 +95,8 @@ std::string Hex_Text(const std::string& s) {
 }
 
 void Select_Day(TFormMain& w, int day) {
-  w.ListView_Gunler->setCurrentItem(w.ListView_Gunler->topLevelItem(day - 1));
-  QTRY_COMPARE(int(w.FSeciliGun), day);
+  w.Ui().ListView_Gunler->setCurrentItem(w.Ui().ListView_Gunler->topLevelItem(day - 1));
+  QTRY_COMPARE(int(w.Hafta_Editoru().Secili_Gun()), day);
 }
 
 // Cihazlar.ini in the settings folder: one controller per address, all at the port, named
@@ -109,7 +109,7 @@ bool Save_Controllers(const test::TSettingsDir& dir, int port, std::initializer_
     c->Socket.Source = ip;
     c->Socket.Port = port;
   }
-  return Dosyaya_Kaydet(dir.File("Cihazlar.ini"), list);
+  return bool(Dosyaya_Kaydet(dir.File("Cihazlar.ini"), list));
 }
 
 class MainWindowTest : public QObject {
@@ -142,8 +142,8 @@ class MainWindowTest : public QObject {
     QVERIFY(w);
     w->show();
     QCOMPARE(w->size(), QSize(TFormMain::kGenislik, TFormMain::kYukseklik));
-    QCOMPARE(w->MainMenu_Device_List->Count(), 0);
-    QVERIFY(w->Label_Selected_Device_Name->text().isEmpty());
+    QCOMPARE(w->Ui().MainMenu_Device_List->Count(), 0);
+    QVERIFY(w->Ui().Label_Selected_Device_Name->text().isEmpty());
 
     // Add the controller through the controller dialog.
     test::When_Modal<TFormCihazBilgisi>([&](TFormCihazBilgisi* d) {
@@ -152,9 +152,9 @@ class MainWindowTest : public QObject {
       d->Edit_Cihaz_Adi->setText("Ana Bina");
       QTest::mouseClick(d->Btn_Tamam, Qt::LeftButton);
     });
-    w->Act_Cihaz_Ekle->trigger();
-    QCOMPARE(w->MainMenu_Device_List->Count(), 1);
-    QCOMPARE(w->Label_Selected_Device_Name->text(), QStringLiteral("Ana Bina"));
+    w->Ui().Act_Cihaz_Ekle->trigger();
+    QCOMPARE(w->Ui().MainMenu_Device_List->Count(), 1);
+    QCOMPARE(w->Ui().Label_Selected_Device_Name->text(), QStringLiteral("Ana Bina"));
     TCihaz_Listesi kayitli;
     Cihazlari_Dosyadan_Yukle(dir.File("Cihazlar.ini"), kayitli);
     QCOMPARE(kayitli.Count(), 1);
@@ -170,10 +170,10 @@ class MainWindowTest : public QObject {
     QCOMPARE(Row(*w, 1), (QStringList{"09:10", "09:10:05", "3"}));
     QCOMPARE(Row(*w, 2), (QStringList{"08:30", "08:30:10", "1"}));
     QCOMPARE(Row(*w, 3), (QStringList{"", "", ""}));  // the row with only a start time is dropped
-    QCOMPARE(w->Label_Zil_Sayisi->text(), QStringLiteral("Zil Sayısı: 2"));
+    QCOMPARE(w->Ui().Label_Zil_Sayisi->text(), QStringLiteral("Zil Sayısı: 2"));
 
     // Write the week: the controller holds it sorted, byte for byte.
-    QTest::mouseClick(w->Btn_Cihaza_Yaz, Qt::LeftButton);
+    QTest::mouseClick(w->Ui().Btn_Cihaza_Yaz, Qt::LeftButton);
     QVERIFY2(mesajlar.Metinler().isEmpty(), qPrintable(mesajlar.Metinler().join("|")));
     TBytes monday = Record(30600, 30610, 1);
     iBytes::AddBytes(monday, Record(33000, 33005, 3));
@@ -182,13 +182,13 @@ class MainWindowTest : public QObject {
     QCOMPARE(iBytes::GetBytes(sim.Day(3), 0, 9), Record(43200, 43230, 2));
     QVERIFY(Padding_From(sim.Day(3), 1));
     for (int d : {2, 4, 5, 6, 7}) QVERIFY2(Padding_From(sim.Day(d), 0), qPrintable(QString::number(d)));
-    QVERIFY(w->Istemci_Alani->isEnabled());
-    QVERIFY(!w->Mesgul->isVisible());
+    QVERIFY(w->Ui().Istemci_Alani->isEnabled());
+    QVERIFY(!w->Ui().Mesgul->isVisible());
 
     // Read it back into an emptied grid.
     w->Dinamik_Listeyi_Temizle();
     QCOMPARE(Row(*w, 1), (QStringList{"", "", ""}));
-    QTest::mouseClick(w->Btn_Cihazdan_Yukle, Qt::LeftButton);
+    QTest::mouseClick(w->Ui().Btn_Cihazdan_Yukle, Qt::LeftButton);
     QVERIFY(mesajlar.Metinler().isEmpty());
     QCOMPARE(Row(*w, 1), (QStringList{"08:30", "08:30:10", "1"}));
     QCOMPARE(Row(*w, 2), (QStringList{"09:10", "09:10:05", "3"}));
@@ -212,7 +212,7 @@ class MainWindowTest : public QObject {
     mesajlar.Temizle();
 
     // Clear every programme on the controller.
-    w->Act_Tum_Programlari_Sil->trigger();
+    w->Ui().Act_Tum_Programlari_Sil->trigger();
     QCOMPARE(mesajlar.Metinler(), QStringList{kSilme_Sorusu});
     for (int d = 1; d <= 7; ++d) QVERIFY(Padding_From(sim.Day(d), 0));
     mesajlar.Temizle();
@@ -222,17 +222,17 @@ class MainWindowTest : public QObject {
     Set_Row(*w, 1, "07:00", "07:00:03", "1");
     sim.Stop();
     TADeviceLib::SetTimeOut(500);
-    QTest::mouseClick(w->Btn_Cihaza_Yaz, Qt::LeftButton);
+    QTest::mouseClick(w->Ui().Btn_Cihaza_Yaz, Qt::LeftButton);
     QCOMPARE(mesajlar.Metinler(), QStringList{"Zil programları cihaza yazılamadı!"});
     QCOMPARE(mesajlar.Mesajlar[0].Baslik, QStringLiteral("Uyarı"));
-    QVERIFY(w->Istemci_Alani->isEnabled());
+    QVERIFY(w->Ui().Istemci_Alani->isEnabled());
 
     // Reading from it fails too, and the week being edited is still there.
     mesajlar.Temizle();
-    QTest::mouseClick(w->Btn_Cihazdan_Yukle, Qt::LeftButton);
+    QTest::mouseClick(w->Ui().Btn_Cihazdan_Yukle, Qt::LeftButton);
     QCOMPARE(mesajlar.Metinler(), QStringList{"Zil programları cihazdan yüklenemedi!"});
     QCOMPARE(Row(*w, 1), (QStringList{"07:00", "07:00:03", "1"}));
-    QCOMPARE(w->FZil_Gunleri.Gun(1)->Count(), 1);
+    QCOMPARE(w->Hafta_Editoru().Hafta().Gun(1)->Count(), 1);
     w->close();
   }
 
@@ -243,21 +243,21 @@ class MainWindowTest : public QObject {
     QVERIFY(Save_Controllers(dir, sim.Port(), {"127.0.0.1", "127.0.1", "127.1"}));
     TFormMain w(nullptr);
     w.show();
-    QCOMPARE(w.MainMenu_Device_List->Count(), 3);
+    QCOMPARE(w.Ui().MainMenu_Device_List->Count(), 3);
 
-    QTest::mouseClick(w.Label_Role[1], Qt::LeftButton);
-    QCOMPARE(w.FDeviceThreads.Count(), 3);
-    QVERIFY(w.Label_Role[1]->styleSheet().contains("red"));
+    QTest::mouseClick(w.Ui().Label_Role[1], Qt::LeftButton);
+    QCOMPARE(w.Role_Isleri().Count(), 3);
+    QVERIFY(w.Ui().Label_Role[1]->styleSheet().contains("red"));
     for (int row = 0; row < 3; ++row)
-      QCOMPARE(w.MainMenu_Device_List->Button_State(row, 2), widgets::TCihazListesi::ddBasildi);
-    QTRY_COMPARE(w.FDeviceThreads.Count(), 0);  // every worker ends after its job
+      QCOMPARE(w.Ui().MainMenu_Device_List->Button_State(row, 2), widgets::TCihazListesi::ddBasildi);
+    QTRY_COMPARE(w.Role_Isleri().Count(), 0);  // every worker ends after its job
 
-    QTest::mouseClick(w.Label_Role[1], Qt::LeftButton);
-    QVERIFY(!w.Label_Role[1]->styleSheet().contains("red"));
+    QTest::mouseClick(w.Ui().Label_Role[1], Qt::LeftButton);
+    QVERIFY(!w.Ui().Label_Role[1]->styleSheet().contains("red"));
     for (int row = 0; row < 3; ++row)
-      QCOMPARE(w.MainMenu_Device_List->Button_State(row, 2), widgets::TCihazListesi::ddBirakildi);
+      QCOMPARE(w.Ui().MainMenu_Device_List->Button_State(row, 2), widgets::TCihazListesi::ddBirakildi);
     w.close();
-    QCOMPARE(w.FDeviceThreads.Count(), 0);
+    QCOMPARE(w.Role_Isleri().Count(), 0);
   }
 
   void whileATransferRunsNothingElseTouchesTheWeekOrTheControllers() {
@@ -274,19 +274,19 @@ class MainWindowTest : public QObject {
     // Fires from the first message round inside the write, as a click would.
     bool tried = false;
     QTimer::singleShot(0, &w, [&] {
-      w.Act_Tum_Programlari_Sil->trigger();
-      w.Act_Cihaz_Ekle->trigger();
+      w.Ui().Act_Tum_Programlari_Sil->trigger();
+      w.Ui().Act_Cihaz_Ekle->trigger();
       w.close();
       tried = true;
     });
-    QTest::mouseClick(w.Btn_Cihaza_Yaz, Qt::LeftButton);
+    QTest::mouseClick(w.Ui().Btn_Cihaza_Yaz, Qt::LeftButton);
     QVERIFY(tried);
     QVERIFY2(mesajlar.Metinler().isEmpty(), qPrintable(mesajlar.Metinler().join("|")));
     QCOMPARE(dialogs, 0);
     QVERIFY(w.isVisible());
     QCOMPARE(Row(w, 1), (QStringList{"08:00", "08:00:05", "2"}));
     QCOMPARE(iBytes::GetBytes(sim.Day(1), 0, 9), Record(28800, 28805, 2));
-    QVERIFY(!w.FAktarimda);
+    QVERIFY(!w.Aktarim_Durumu().Mesgul());
     w.close();
     QVERIFY(!w.isVisible());
   }
@@ -301,20 +301,20 @@ class MainWindowTest : public QObject {
     w.show();
     using L = widgets::TCihazListesi;
     auto press = [&](int button) {
-      QTest::mouseClick(w.MainMenu_Device_List->viewport(), Qt::LeftButton, {},
-                        w.MainMenu_Device_List->Button_Rect(0, button).center());
+      QTest::mouseClick(w.Ui().MainMenu_Device_List->viewport(), Qt::LeftButton, {},
+                        w.Ui().MainMenu_Device_List->Button_Rect(0, button).center());
     };
 
     press(5);  // all relays on
-    for (int b = 1; b <= 5; ++b) QCOMPARE(w.MainMenu_Device_List->Button_State(0, b), L::ddBasildi);
-    QTRY_COMPARE(w.FDeviceThreads.Get_Item(0)->CommandProccess().Status(), TDeviceCommandProccess::dtsBusy);
+    for (int b = 1; b <= 5; ++b) QCOMPARE(w.Ui().MainMenu_Device_List->Button_State(0, b), L::ddBasildi);
+    QTRY_COMPARE(w.Role_Isleri().Get_Item(0)->CommandProccess().Status(), TDeviceCommandProccess::dtsBusy);
     press(5);  // refused while the first job runs
     press(3);
-    for (int b = 1; b <= 5; ++b) QCOMPARE(w.MainMenu_Device_List->Button_State(0, b), L::ddBasildi);
+    for (int b = 1; b <= 5; ++b) QCOMPARE(w.Ui().MainMenu_Device_List->Button_State(0, b), L::ddBasildi);
 
-    QTRY_COMPARE_WITH_TIMEOUT(w.FDeviceThreads.Count(), 0, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(w.Role_Isleri().Count(), 0, 5000);
     press(3);  // the worker is gone: a new one takes the press
-    QCOMPARE(w.MainMenu_Device_List->Button_State(0, 3), L::ddBirakildi);
+    QCOMPARE(w.Ui().MainMenu_Device_List->Button_State(0, 3), L::ddBirakildi);
     w.close();
   }
 
@@ -333,10 +333,10 @@ class MainWindowTest : public QObject {
     Select_Day(w, 3);
     Set_Row(w, 1, "12:00", "12:00:30", "2");
     w.Cihaz_Ekle();  // rebuilds the rows and makes day 1 current
-    QCOMPARE(int(w.FSeciliGun), 1);
+    QCOMPARE(int(w.Hafta_Editoru().Secili_Gun()), 1);
     QCOMPARE(Row(w, 1), (QStringList{"", "", ""}));  // day 1 is shown, not Wednesday's bells
-    QCOMPARE(w.FZil_Gunleri.Gun(3)->Count(), 1);
-    QCOMPARE(w.FZil_Gunleri.Gun(1)->Count(), 0);
+    QCOMPARE(w.Hafta_Editoru().Hafta().Gun(3)->Count(), 1);
+    QCOMPARE(w.Hafta_Editoru().Hafta().Gun(1)->Count(), 0);
     Select_Day(w, 3);
     QCOMPARE(Row(w, 1), (QStringList{"12:00", "12:00:30", "2"}));
   }
@@ -350,29 +350,29 @@ class MainWindowTest : public QObject {
     Set_Row(w, 3, "10:00", "10:00:05", "3");
 
     // Ctrl+Del removes the current row; the rows below move up.
-    w.Grid_Ziller->setCurrentCell(1, 0);
-    QTest::keyClick(w.Grid_Ziller, Qt::Key_Delete, Qt::ControlModifier);
+    w.Ui().Grid_Ziller->setCurrentCell(1, 0);
+    QTest::keyClick(w.Ui().Grid_Ziller, Qt::Key_Delete, Qt::ControlModifier);
     QCOMPARE(Row(w, 2), (QStringList{"10:00", "10:00:05", "3"}));
-    QCOMPARE(w.Grid_Ziller->rowCount(), 200);
-    QCOMPARE(w.Label_Zil_Sayisi->text(), QStringLiteral("Zil Sayısı: 2"));
+    QCOMPARE(w.Ui().Grid_Ziller->rowCount(), 200);
+    QCOMPARE(w.Ui().Label_Zil_Sayisi->text(), QStringLiteral("Zil Sayısı: 2"));
 
     // Ctrl+C / Ctrl+V copy a cell; pasting in the last row goes on to row 1.
-    w.Grid_Ziller->setCurrentCell(0, 2);
-    QTest::keyClick(w.Grid_Ziller, Qt::Key_C, Qt::ControlModifier);
-    w.Grid_Ziller->setCurrentCell(199, 2);
-    QTest::keyClick(w.Grid_Ziller, Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(QString::fromStdString(w.Grid_Ziller->Cell(3, 200)), QStringLiteral("1"));
-    QCOMPARE(w.Grid_Ziller->currentRow(), 0);
+    w.Ui().Grid_Ziller->setCurrentCell(0, 2);
+    QTest::keyClick(w.Ui().Grid_Ziller, Qt::Key_C, Qt::ControlModifier);
+    w.Ui().Grid_Ziller->setCurrentCell(199, 2);
+    QTest::keyClick(w.Ui().Grid_Ziller, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(QString::fromStdString(w.Ui().Grid_Ziller->Cell(3, 200)), QStringLiteral("1"));
+    QCOMPARE(w.Ui().Grid_Ziller->currentRow(), 0);
 
     // Copy Monday, paste into Friday.
-    QVERIFY(!w.Act_Yapistir->isEnabled());
-    w.ListView_Gunler->setFocus();
-    QTest::keyClick(w.ListView_Gunler, Qt::Key_C, Qt::ControlModifier);
-    QVERIFY(w.Act_Yapistir->isEnabled());
+    QVERIFY(!w.Ui().Act_Yapistir->isEnabled());
+    w.Ui().ListView_Gunler->setFocus();
+    QTest::keyClick(w.Ui().ListView_Gunler, Qt::Key_C, Qt::ControlModifier);
+    QVERIFY(w.Ui().Act_Yapistir->isEnabled());
     Select_Day(w, 5);
-    QTest::keyClick(w.ListView_Gunler, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(w.Ui().ListView_Gunler, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(Row(w, 1), (QStringList{"08:00", "08:00:05", "1"}));
-    QTRY_COMPARE(w.FZil_Gunleri.Gun(5)->Count(), 2);
+    QTRY_COMPARE(w.Hafta_Editoru().Hafta().Gun(5)->Count(), 2);
   }
 
   void statusBarCountsTheDayOnScreenAndNamesRowsNotTaken() {
@@ -380,16 +380,16 @@ class MainWindowTest : public QObject {
     TFormMain w(nullptr);
     w.show();
     Set_Row(w, 1, "08:00", "08:00:05", "1");
-    QTRY_COMPARE(w.Label_Zil_Sayisi->text(), QStringLiteral("Zil Sayısı: 1"));
+    QTRY_COMPARE(w.Ui().Label_Zil_Sayisi->text(), QStringLiteral("Zil Sayısı: 1"));
     Set_Row(w, 2, "25:99", "08:00:05", "1");
     Set_Row(w, 3, "09:00", "09:00:05", "2");
-    QTRY_COMPARE(w.Label_Zil_Sayisi->text(), QStringLiteral("Zil Sayısı: 2"));
+    QTRY_COMPARE(w.Ui().Label_Zil_Sayisi->text(), QStringLiteral("Zil Sayısı: 2"));
     Select_Day(w, 2);
-    QCOMPARE(w.Label_Alinmayan->text(), QStringLiteral("Pazartesi: 1 satır alınmadı: 2. satır: 25:99 geçersiz saat"));
-    QCOMPARE(w.Label_Zil_Sayisi->text(), QStringLiteral("Zil Sayısı: 0"));
+    QCOMPARE(w.Ui().Label_Alinmayan->text(), QStringLiteral("Pazartesi: 1 satır alınmadı: 2. satır: 25:99 geçersiz saat"));
+    QCOMPARE(w.Ui().Label_Zil_Sayisi->text(), QStringLiteral("Zil Sayısı: 0"));
     Select_Day(w, 1);
-    QCOMPARE(w.Label_Alinmayan->text(), QString());
-    QCOMPARE(w.Label_Zil_Sayisi->text(), QStringLiteral("Zil Sayısı: 2"));
+    QCOMPARE(w.Ui().Label_Alinmayan->text(), QString());
+    QCOMPARE(w.Ui().Label_Zil_Sayisi->text(), QStringLiteral("Zil Sayısı: 2"));
   }
 
   void withoutAControllerTransfersDoNothing() {
@@ -429,7 +429,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(Row(w, 1), (QStringList{"08:00", "08:00:05", "2"}));
 
     mesajlar.Temizle();
-    w.Act_Tum_Programlari_Sil->trigger();  // answered No
+    w.Ui().Act_Tum_Programlari_Sil->trigger();  // answered No
     QCOMPARE(mesajlar.Metinler(), QStringList{kSilme_Sorusu});
     QCOMPARE(mesajlar.Mesajlar[0].Tur, TMesajTuru::Soru);
     QCOMPARE(Row(w, 1), (QStringList{"08:00", "08:00:05", "2"}));
@@ -445,11 +445,11 @@ class MainWindowTest : public QObject {
     mesajlar.Temizle();
     w.Dosyadan_Yukle(QString::fromStdString(eski_dosya));
     QVERIFY(mesajlar.Metinler().isEmpty());
-    QCOMPARE(w.FZil_Gunleri.Gun(2)->Count(), 201);
-    QTest::mouseClick(w.Btn_Cihaza_Yaz, Qt::LeftButton);
+    QCOMPARE(w.Hafta_Editoru().Hafta().Gun(2)->Count(), 201);
+    QTest::mouseClick(w.Ui().Btn_Cihaza_Yaz, Qt::LeftButton);
     QCOMPARE(mesajlar.Metinler().size(), 1);
     QVERIFY2(mesajlar.Metinler()[0].startsWith("Salı günü 201 zil var"), qPrintable(mesajlar.Metinler()[0]));
-    QCOMPARE(w.FZil_Gunleri.Gun(2)->Count(), 201);
+    QCOMPARE(w.Hafta_Editoru().Hafta().Gun(2)->Count(), 201);
   }
 
   void fileDialogsOfferBothExtensions() {
@@ -480,11 +480,11 @@ class MainWindowTest : public QObject {
       TMesajKaydedici hayir(false);
       w.Cihaz_Sil();
       QCOMPARE(hayir.Metinler(), QStringList{"Bu cihazı gerçekten silmek istiyormusunuz?"});
-      QCOMPARE(w.MainMenu_Device_List->Count(), 2);
+      QCOMPARE(w.Ui().MainMenu_Device_List->Count(), 2);
     }
     TMesajKaydedici evet(true);
     w.Cihaz_Sil();
-    QCOMPARE(w.MainMenu_Device_List->Count(), 1);
+    QCOMPARE(w.Ui().MainMenu_Device_List->Count(), 1);
     TCihaz_Listesi back;
     Cihazlari_Dosyadan_Yukle(dir.File("Cihazlar.ini"), back);
     QCOMPARE(back.Count(), 1);
@@ -506,14 +506,14 @@ class MainWindowTest : public QObject {
     QCOMPARE(mesajlar.Mesajlar[0].Tur, TMesajTuru::Uyari);
     QVERIFY2(mesajlar.Mesajlar[0].Metin.startsWith("Cihaz listesi okunamadı:\n" + QString::fromStdString(ini)),
              qPrintable(mesajlar.Mesajlar[0].Metin));
-    QCOMPARE(w.MainMenu_Device_List->Count(), 0);
+    QCOMPARE(w.Ui().MainMenu_Device_List->Count(), 0);
 
     mesajlar.Temizle();
     w.Cihaz_Ekle();
     QCOMPARE(dialogs, 0);
     QCOMPARE(mesajlar.Metinler().size(), 1);
     QVERIFY(mesajlar.Metinler()[0].contains("değiştirilemez"));
-    QCOMPARE(w.Devices.DeviceList().Count(), 0);
+    QCOMPARE(w.Cihaz_Defteri().Liste().Count(), 0);
     QVERIFY(std::filesystem::is_directory(ini));
 
     w.hide();

@@ -139,12 +139,12 @@ int main(int argc, char** argv) {
   const char* const bells[][3] = {{"08:30", "08:30:10", "1"}, {"09:10", "09:10:05", "1"}, {"09:20", "09:20:10", "2"},
                                   {"10:00", "10:00:05", "1"}, {"10:10", "10:10:10", "3"}, {"12:00", "12:00:30", "4"}};
   for (int r = 0; r < 6; ++r)
-    for (int c = 0; c < 3; ++c) main_window.Grid_Ziller->SetCell(c + 1, r + 1, bells[r][c]);
-  main_window.FZil_Gunleri.Listeden_Al(1, *main_window.Grid_Ziller);
+    for (int c = 0; c < 3; ++c) main_window.Ui().Grid_Ziller->SetCell(c + 1, r + 1, bells[r][c]);
+  main_window.Hafta_Editoru().Hafta().Listeden_Al(1, *main_window.Ui().Grid_Ziller);
   main_window.Program_Sayisini_Oku();
   main_window.Relay_Trigger(1, 2, 2, true);
   ok &= Save(main_window, dir, "main.png");
-  main_window.FDeviceThreads.Terminate_Threads(2000);
+  main_window.Role_Isleri().Terminate_Threads(2000);
 
   app::Remove_Qt_Hooks();
   return ok ? 0 : 1;

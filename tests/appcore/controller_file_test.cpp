@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "platform/files.h"
@@ -66,6 +67,23 @@ TEST(ControllerFile, RewritingDropsControllersThatAreGoneAndRoundTripsTurkishNam
   EXPECT_FALSE(TIniFile(path).ValueExists("Cihazlar", "Cihaz3"));
 }
 
+// A list that is there but cannot be read is not an empty one: the result names the file.
+TEST(ControllerFile, AnUnreadableListFailsWithItsPathAndAReason) {
+  test::TempDir dir;
+  const std::string path = dir.File("Cihazlar.ini");
+  std::filesystem::create_directory(path);
+  TCihaz_Listesi list;
+  list.Add();
+  const TDosya_Sonucu read = Cihazlari_Dosyadan_Yukle(path, list);
+  EXPECT_FALSE(read);
+  EXPECT_EQ(read.Dosya, path);
+  EXPECT_FALSE(read.Neden.empty());
+  EXPECT_EQ(list.Count(), 0);
+  const TDosya_Sonucu missing = Cihazlari_Dosyadan_Yukle(dir.File("yok.ini"), list);
+  EXPECT_TRUE(missing) << missing.Neden;
+  EXPECT_EQ(missing.Dosya, dir.File("yok.ini"));
+}
+
 #ifndef _WIN32  // the full disk is a file size limit (setrlimit)
 TEST(ControllerFile, AFailedSaveKeepsTheOldFile) {
   test::TempDir dir;
@@ -76,9 +94,11 @@ TEST(ControllerFile, AFailedSaveKeepsTheOldFile) {
   TBytes before;
   ASSERT_TRUE(files::Read_All(path, before));
   for (int i = 0; i < 100; ++i) list.Add()->Device_Name = "Zil " + std::to_string(i);
-  bool saved = true;
+  TDosya_Sonucu saved = TDosya_Sonucu::Basarili();
   test::With_File_Size_Limit(before.size() + 10, [&] { saved = Dosyaya_Kaydet(path, list); });
   EXPECT_FALSE(saved);
+  EXPECT_EQ(saved.Dosya, path);
+  EXPECT_FALSE(saved.Neden.empty());
   TBytes after;
   ASSERT_TRUE(files::Read_All(path, after));
   EXPECT_EQ(before, after);

@@ -391,10 +391,10 @@ class NetworkWindowTest : public QObject {
       return w.result();
     };
     main.Cihaz_Ayarlari();
-    QCOMPARE(main.Devices.DeviceList().Count(), 1);
-    QCOMPARE(main.Devices.DeviceList().Get_Item(0)->Socket.Source, std::string("192.168.1.30"));
-    QCOMPARE(main.Devices.DeviceList().Get_Item(0)->Socket.Port, 5000);
-    QCOMPARE(main.Devices.DeviceList().Get_Item(0)->Device_Name, std::string("192.168.1.30"));
+    QCOMPARE(main.Cihaz_Defteri().Liste().Count(), 1);
+    QCOMPARE(main.Cihaz_Defteri().Liste().Get_Item(0)->Socket.Source, std::string("192.168.1.30"));
+    QCOMPARE(main.Cihaz_Defteri().Liste().Get_Item(0)->Socket.Port, 5000);
+    QCOMPARE(main.Cihaz_Defteri().Liste().Get_Item(0)->Device_Name, std::string("192.168.1.30"));
     TCihaz_Listesi saved;
     QVERIFY(Cihazlari_Dosyadan_Yukle(settings.File("Cihazlar.ini"), saved));
     QCOMPARE(saved.Count(), 1);
@@ -402,12 +402,12 @@ class NetworkWindowTest : public QObject {
     QCOMPARE(saved.Get_Item(0)->Socket.Port, 5000);
     // Picked again: the row is selected, nothing is added.
     main.Cihaz_Ayarlari();
-    QCOMPARE(main.Devices.DeviceList().Count(), 1);
-    QCOMPARE(main.MainMenu_Device_List->Selected(), 0);
+    QCOMPARE(main.Cihaz_Defteri().Liste().Count(), 1);
+    QCOMPARE(main.Ui().MainMenu_Device_List->Selected(), 0);
     // Closed without a pick: the list stays as it was.
     main.Dialog_Goster = [](QDialog&) { return int(QDialog::Rejected); };
     main.Cihaz_Ayarlari();
-    QCOMPARE(main.Devices.DeviceList().Count(), 1);
+    QCOMPARE(main.Cihaz_Defteri().Liste().Count(), 1);
   }
 };
 

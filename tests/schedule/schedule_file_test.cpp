@@ -95,8 +95,8 @@ TEST(ProgramDosyasi, SoundByteFormatLoads) {
   };
   for (const auto& c : cases) {
     TZilGunleri hafta;
-    std::string hata;
-    ASSERT_TRUE(Program_Coz(hafta, test::Hex(c.veri), &hata)) << c.ad << ": " << hata;
+    const TDosya_Sonucu r = Program_Coz(hafta, test::Hex(c.veri));
+    ASSERT_TRUE(r) << c.ad << ": " << r.Neden;
     for (int g = 1; g <= 7; ++g) EXPECT_EQ(hafta.Gun(g)->Count(), 200) << c.ad << " day " << g;
     EXPECT_EQ(Ozet(hafta, 1), c.pazartesi) << c.ad;
     EXPECT_EQ(Ozet(hafta, 2), c.sali) << c.ad;
@@ -122,8 +122,8 @@ TEST(ProgramDosyasi, WrittenWeekLoadsUnchanged) {
   ASSERT_EQ(yazilan.size(), 28u + 11u * 1400u);
 
   TZilGunleri geri;
-  std::string hata;
-  ASSERT_TRUE(Program_Coz(geri, yazilan, &hata)) << hata;
+  const TDosya_Sonucu r = Program_Coz(geri, yazilan);
+  ASSERT_TRUE(r) << r.Neden;
   EXPECT_EQ(Program_Paketle(geri), yazilan);
   EXPECT_EQ(Ozet(geri, 2), "07:45:00-07:45:10/5 ");
 }
@@ -161,10 +161,10 @@ TEST(ProgramDosyasi, DamagedByteFormatIsRefusedWhole) {
   for (const auto& c : cases) {
     ASSERT_TRUE(files::Write_Atomic(ad, c.veri));
     TZilGunleri hafta = Pazartesi_Zili();
-    const TDosyaSonucu sonuc = LoadFromFile(hafta, ad);
+    const TDosya_Sonucu sonuc = LoadFromFile(hafta, ad);
     EXPECT_FALSE(sonuc.Tamam) << c.ad;
     EXPECT_EQ(sonuc.Dosya, ad) << c.ad;
-    EXPECT_NE(sonuc.Hata.find(c.neden), std::string::npos) << c.ad << ": " << sonuc.Hata;
+    EXPECT_NE(sonuc.Neden.find(c.neden), std::string::npos) << c.ad << ": " << sonuc.Neden;
     EXPECT_EQ(Ozet(hafta, 1), "08:00:00-08:00:05/2 ") << c.ad;
     EXPECT_EQ(hafta.Count(), 1) << c.ad;
   }
@@ -213,9 +213,9 @@ TEST(ProgramDosyasi, OlderFormat) {
 TEST(ProgramDosyasi, OlderFormatStopsAtAShortBellLine) {
   const std::string metin = Eski_Zil(8, 0, 1, 5) + "\r\n" + Hex_Yaz("3132\r\n30") + "\r\n" + Eski_Zil(9, 0, 1, 5);
   TZilGunleri hafta;
-  std::string hata;
-  EXPECT_FALSE(Eski_Program_Coz(hafta, Bayt(metin), &hata));
-  EXPECT_EQ(hata, "Program dosyasının 2. satırı bozuk.");
+  const TDosya_Sonucu r = Eski_Program_Coz(hafta, Bayt(metin));
+  EXPECT_FALSE(r);
+  EXPECT_EQ(r.Neden, "Program dosyasının 2. satırı bozuk.");
 }
 
 // A value no controller can ring fails the load at its line; the week being edited stays.
@@ -236,9 +236,9 @@ TEST(ProgramDosyasi, OlderFormatRefusesValuesOutOfRange) {
     const std::string metin = Eski_Zil(23, 59, 16, 86399) + "\r\n" + Eski_Gun(2) + "\r\n" +
                               Eski_Zil(c.saat, c.dakika, c.role, c.sure) + "\r\n";
     TZilGunleri hafta = Pazartesi_Zili();
-    std::string hata;
-    EXPECT_FALSE(Eski_Program_Coz(hafta, Bayt(metin), &hata)) << c.neden;
-    EXPECT_NE(hata.find(c.neden), std::string::npos) << hata;
+    const TDosya_Sonucu r = Eski_Program_Coz(hafta, Bayt(metin));
+    EXPECT_FALSE(r) << c.neden;
+    EXPECT_NE(r.Neden.find(c.neden), std::string::npos) << r.Neden;
     EXPECT_EQ(Ozet(hafta, 1), "08:00:00-08:00:05/2 ") << c.neden;
     EXPECT_EQ(hafta.Count(), 1) << c.neden;
   }
@@ -309,10 +309,10 @@ TEST(ProgramDosyasi, FailedLoadReportsTheFileAndKeepsTheWeek) {
   ASSERT_TRUE(files::Write_Atomic(dir.File("bozuk.belora"), Bayt(Eski_Zil(9, 0, 1, 5) + "\r\n" + Hex_Yaz("3132"))));
   for (const std::string& ad : {dir.File("yok.prg"), dir.File("klasor.prg"), dir.File("bozuk.belora")}) {
     TZilGunleri hafta = Pazartesi_Zili();
-    const TDosyaSonucu sonuc = LoadFromFile(hafta, ad);
+    const TDosya_Sonucu sonuc = LoadFromFile(hafta, ad);
     EXPECT_FALSE(sonuc.Tamam) << ad;
     EXPECT_EQ(sonuc.Dosya, ad);
-    EXPECT_FALSE(sonuc.Hata.empty()) << ad;
+    EXPECT_FALSE(sonuc.Neden.empty()) << ad;
     EXPECT_EQ(Ozet(hafta, 1), "08:00:00-08:00:05/2 ") << ad;
     EXPECT_EQ(hafta.Count(), 1) << ad;
   }
@@ -340,10 +340,10 @@ TEST(ProgramDosyasi, OnlyRegularFilesOfSensibleSizeAreRead) {
   };
   for (const auto& c : cases) {
     TZilGunleri hafta = Pazartesi_Zili();
-    const TDosyaSonucu sonuc = LoadFromFile(hafta, c.ad);
+    const TDosya_Sonucu sonuc = LoadFromFile(hafta, c.ad);
     EXPECT_FALSE(sonuc.Tamam) << c.ad;
     EXPECT_EQ(sonuc.Dosya, c.ad);
-    EXPECT_NE(sonuc.Hata.find(c.neden), std::string::npos) << c.ad << ": " << sonuc.Hata;
+    EXPECT_NE(sonuc.Neden.find(c.neden), std::string::npos) << c.ad << ": " << sonuc.Neden;
     EXPECT_EQ(hafta.Count(), 1) << c.ad;
   }
 }
@@ -353,10 +353,10 @@ TEST(ProgramDosyasi, FailedSaveReportsTheFile) {
   test::TempDir dir;
   TZilGunleri hafta = Pazartesi_Zili();
   const std::string ad = dir.File("yok/hafta.prg");
-  const TDosyaSonucu sonuc = SaveToFile(hafta, ad);
+  const TDosya_Sonucu sonuc = SaveToFile(hafta, ad);
   EXPECT_FALSE(sonuc.Tamam);
   EXPECT_EQ(sonuc.Dosya, ad);
-  EXPECT_FALSE(sonuc.Hata.empty());
+  EXPECT_FALSE(sonuc.Neden.empty());
 }
 
 #ifndef _WIN32  // the full disk is a file size limit (setrlimit)
@@ -370,7 +370,7 @@ TEST(ProgramDosyasi, FailedSaveKeepsThePreviousFile) {
   ASSERT_TRUE(files::Read_All(ad, once));
 
   TZilGunleri buyuk;  // 1400 bells: far over the limit
-  TDosyaSonucu sonuc;
+  TDosya_Sonucu sonuc;
   test::With_File_Size_Limit(100, [&] { sonuc = SaveToFile(buyuk, ad); });
 
   EXPECT_FALSE(sonuc.Tamam);

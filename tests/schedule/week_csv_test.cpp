@@ -63,14 +63,17 @@ TEST(WeekCsv, SavesTheSameTextOrSaysWhyNot) {
   TZilGunleri week;
   Fill(week, {{4, "13:15", "13:15:20", 5}});
   const std::string path = dir.File("hafta.csv");
-  std::string reason;
-  ASSERT_TRUE(Save_Week_Csv(path, week, &reason)) << reason;
+  const TDosya_Sonucu saved = Save_Week_Csv(path, week);
+  ASSERT_TRUE(saved) << saved.Neden;
+  EXPECT_EQ(saved.Dosya, path);
   TBytes data;
   ASSERT_TRUE(files::Read_All(path, data));
   EXPECT_EQ(std::string(data.begin(), data.end()), Week_Csv(week));
 
-  EXPECT_FALSE(Save_Week_Csv(dir.File("yok/hafta.csv"), week, &reason));
-  EXPECT_FALSE(reason.empty());
+  const TDosya_Sonucu refused = Save_Week_Csv(dir.File("yok/hafta.csv"), week);
+  EXPECT_FALSE(refused);
+  EXPECT_EQ(refused.Dosya, dir.File("yok/hafta.csv"));
+  EXPECT_FALSE(refused.Neden.empty());
   EXPECT_FALSE(files::Exists(dir.File("yok/hafta.csv")));
 }
 

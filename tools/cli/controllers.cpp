@@ -58,16 +58,16 @@ class TListe {
 
   // An unreadable list must not pass for an empty one: a save would then replace it.
   bool Yukle(int& rc) {
-    std::string neden;
-    if (app::Cihazlari_Dosyadan_Yukle(Dosya, Liste, &neden)) return true;
-    FO.err << "hata: cihaz listesi okunamadı: " << Dosya << ": " << neden << "\n";
+    const TDosya_Sonucu r = app::Cihazlari_Dosyadan_Yukle(Dosya, Liste);
+    if (r) return true;
+    FO.err << "hata: cihaz listesi okunamadı: " << r.Dosya << ": " << r.Neden << "\n";
     rc = kKullanim_Hatasi;
     return false;
   }
   bool Kaydet(int& rc) {
-    std::string neden;
-    if (app::Dosyaya_Kaydet(Dosya, Liste, &neden)) return true;
-    FO.err << "hata: cihaz listesi yazılamadı: " << Dosya << ": " << neden << "\n";
+    const TDosya_Sonucu r = app::Dosyaya_Kaydet(Dosya, Liste);
+    if (r) return true;
+    FO.err << "hata: cihaz listesi yazılamadı: " << r.Dosya << ": " << r.Neden << "\n";
     rc = kKullanim_Hatasi;
     return false;
   }

@@ -47,9 +47,9 @@ std::string Ozet(const TZilGunleri& week) {
 }
 
 bool Dosya_Oku(TOrtam& o, const std::string& file, TZilGunleri& week, int& rc) {
-  const TDosyaSonucu r = LoadFromFile(week, file);
+  const TDosya_Sonucu r = LoadFromFile(week, file);
   if (r) return true;
-  rc = o.Dosya_Hatasi(r.Dosya, r.Hata);
+  rc = o.Dosya_Hatasi(r.Dosya, r.Neden);
   return false;
 }
 
@@ -111,8 +111,7 @@ int Week_Read(TOrtam& o, const std::string& addr, const std::string& file) {
   TOturum s(a);
   TZilGunleri week;
   if (!Oku(o, s, week)) return Cihaz_Hatasi(o, "Zil programları cihazdan yüklenemedi!", s);
-  const TDosyaSonucu r = SaveToFile(week, file);
-  if (!r) return o.Dosya_Hatasi(r.Dosya, r.Hata);
+  if (const TDosya_Sonucu r = SaveToFile(week, file); !r) return o.Dosya_Hatasi(r.Dosya, r.Neden);
   return o.Basari("Okundu: " + Ozet(week) + " " + Adres_Metni(a) + " → " + file);
 }
 
@@ -161,8 +160,7 @@ int Week_Export(TOrtam& o, const std::string& file, const std::string& csv) {
   int rc = 0;
   TZilGunleri week;
   if (!Dosya_Oku(o, file, week, rc)) return rc;
-  std::string neden;
-  if (!Save_Week_Csv(csv, week, &neden)) return o.Dosya_Hatasi(csv, neden);
+  if (const TDosya_Sonucu r = Save_Week_Csv(csv, week); !r) return o.Dosya_Hatasi(r.Dosya, r.Neden);
   return o.Basari("Aktarıldı: " + Ozet(week) + " " + file + " → " + csv);
 }
 
