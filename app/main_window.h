@@ -8,6 +8,7 @@
 #include <QVector>
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "app/core/controller_book.h"
 #include "app/core/transfer_state.h"
@@ -103,10 +104,12 @@ class TFormMain : public QMainWindow {
   void Pdf_Olarak_Kaydet(const QString& Dosya = {});  // empty: ask with the save dialog
   void Csv_Olarak_Kaydet(const QString& Dosya = {});  // empty: ask with the save dialog
 
-  // Dialogs opened by the window, for tests: they are shown through this hook when set.
-  std::function<int(QDialog&)> Dialog_Goster;
-  // Asks where to save (caption, filter); tests answer instead of the save dialog.
-  std::function<QString(const QString& Baslik, const QString& Suzgec)> Kayit_Yeri_Sor;
+  using TDialog_Gosterici = std::function<int(QDialog&)>;
+  using TKayit_Yeri_Sorucu = std::function<QString(const QString& Baslik, const QString& Suzgec)>;
+  // Dialogs opened by the window are shown through this when set (tests answer them).
+  void Set_Dialog_Goster(TDialog_Gosterici Goster) { Dialog_Goster = std::move(Goster); }
+  // Asks where to save (caption, filter) instead of the save dialog when set.
+  void Set_Kayit_Yeri_Sor(TKayit_Yeri_Sorucu Sor) { Kayit_Yeri_Sor = std::move(Sor); }
 
  protected:
   void showEvent(QShowEvent* e) override;
@@ -154,6 +157,8 @@ class TFormMain : public QMainWindow {
   void Aktarim(int W, const std::function<void(TDevicesLib::TDeviceInfo&)>& Is);
 
   TProgram* FProgram;
+  TDialog_Gosterici Dialog_Goster;
+  TKayit_Yeri_Sorucu Kayit_Yeri_Sor;
   TDevicesLib FDevices;
   TDeviceThreads FDeviceThreads;
   TAnaPencereDenetimleri FUi{};

@@ -32,7 +32,7 @@ void TFormMain::Kayit_Sonucu(const TDosya_Sonucu& Kayit) {
 }
 
 void TFormMain::Cihazlari_Dosyadan_Yukle() {
-  const TDosya_Sonucu r = FDefter.Yukle();
+  const TDosya_Sonucu r = FDefter.Cihazlari_Dosyadan_Yukle();
   if (!r)
     Uyari(this, "Cihaz listesi okunamadı:\n" + Q(r.Dosya) + "\n" + Q(r.Neden) +
                     "\n\nDosya korunuyor; liste bu oturumda değiştirilemez.");

@@ -27,7 +27,6 @@ namespace belora::app {
 namespace {
 // The maker's web address, kept scrambled like the program's other own texts.
 const char kWeb_Adresi[] = "1A171713D38BCECED7D7D78E92561EDE93528E561B525E131E56";
-const char kDosya_Suzgeci[] = "Belora Dosyaları (*.belora *.zil);;Tüm dosyalar (*)";
 
 struct TButon_Yeri {
   int Sol, Ust, Sag, Alt, Basili, Birakili;

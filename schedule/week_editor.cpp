@@ -8,16 +8,16 @@ TWeekEditor::TWeekEditor(IGrid& Izgara) : FIzgara(Izgara) {
 }
 
 void TWeekEditor::Gun_Sec(int Gun) {
-  if (Gun >= 1 && Gun <= kGun_Sayisi) FSecili_Gun = Gun;
+  if (Gun >= 1 && Gun <= kGun_Sayisi) FSeciliGun = Gun;
 }
 
 const std::string& TWeekEditor::Gridi_Al() {
-  const std::string metin = Alinmayan_Satirlar_Metni(FHafta.Listeden_Al(FSecili_Gun, FIzgara));
-  FAlinmayan = metin.empty() ? metin : std::string(Gun_Adi(FSecili_Gun)) + ": " + metin;
+  const std::string metin = Alinmayan_Satirlar_Metni(FHafta.Listeden_Al(FSeciliGun, FIzgara));
+  FAlinmayan = metin.empty() ? metin : std::string(Gun_Adi(FSeciliGun)) + ": " + metin;
   return FAlinmayan;
 }
 
-void TWeekEditor::Goster() const { FHafta.Listeye_Yaz(FSecili_Gun, FIzgara); }
+void TWeekEditor::Goster() const { FHafta.Listeye_Yaz(FSeciliGun, FIzgara); }
 
 void TWeekEditor::Gune_Gec(int Gun) {
   Gridi_Al();
@@ -42,20 +42,20 @@ int TWeekEditor::Zil_Sayisi() const {
 
 bool TWeekEditor::Kopyala() {
   Gridi_Al();
-  FGun_Programlari.Assign(*FHafta.Gun(FSecili_Gun));
+  FGun_Programlari.Assign(*FHafta.Gun(FSeciliGun));
   FYapistirilabilir = FGun_Programlari.Count() > 0;
   return FYapistirilabilir;
 }
 
 void TWeekEditor::Kes() {
   Kopyala();
-  FHafta.Gun(FSecili_Gun)->Clear();
+  FHafta.Gun(FSeciliGun)->Clear();
   Goster();
 }
 
 bool TWeekEditor::Yapistir() {
   if (!FYapistirilabilir) return false;
-  FHafta.Gun(FSecili_Gun)->Assign(FGun_Programlari);
+  FHafta.Gun(FSeciliGun)->Assign(FGun_Programlari);
   Goster();
   return true;
 }

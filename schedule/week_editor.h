@@ -17,7 +17,7 @@ class TWeekEditor {
   TZilGunleri& Hafta() { return FHafta; }
   const TZilGunleri& Hafta() const { return FHafta; }
   // The day 1..7 the grid shows.
-  int Secili_Gun() const { return FSecili_Gun; }
+  int Secili_Gun() const { return FSeciliGun; }
   // Makes Gun current without taking the grid in and without showing the day.
   void Gun_Sec(int Gun);
 
@@ -59,7 +59,7 @@ class TWeekEditor {
   bool FYapistirilabilir = false;
   std::string FCellValue;  // the cell clipboard
   std::string FAlinmayan;
-  int FSecili_Gun = 1;
+  int FSeciliGun = 1;
 };
 
 }  // namespace belora

@@ -7,8 +7,8 @@ namespace belora::app {
 
 TControllerBook::TControllerBook(TCihaz_Listesi& Liste, std::string Dosya) : FListe(Liste), FDosya(std::move(Dosya)) {}
 
-TDosya_Sonucu TControllerBook::Yukle() {
-  TDosya_Sonucu r = Cihazlari_Dosyadan_Yukle(FDosya, FListe);
+TDosya_Sonucu TControllerBook::Cihazlari_Dosyadan_Yukle() {
+  TDosya_Sonucu r = app::Cihazlari_Dosyadan_Yukle(FDosya, FListe);
   FOkunamadi = !r;
   Sec(FSecili);
   return r;
@@ -24,7 +24,7 @@ TDosya_Sonucu TControllerBook::Ekle(const std::string& Adres, int64_t Port, cons
   c->Socket.Source = Adres;
   c->Socket.Port = Port;
   c->Device_Name = Ad;
-  return Kaydet();
+  return Dosyaya_Kaydet();
 }
 
 TDosya_Sonucu TControllerBook::Duzelt(int Index, const std::string& Adres, int64_t Port, const std::string& Ad) {
@@ -34,7 +34,7 @@ TDosya_Sonucu TControllerBook::Duzelt(int Index, const std::string& Adres, int64
   c->Socket.Source = Adres;
   c->Socket.Port = Port;
   c->Device_Name = Ad;
-  return Kaydet();
+  return Dosyaya_Kaydet();
 }
 
 TDosya_Sonucu TControllerBook::Sil(int Index) {
@@ -43,12 +43,12 @@ TDosya_Sonucu TControllerBook::Sil(int Index) {
   FListe.Delete(Index);
   if (FSecili == Index) FSecili = -1;
   else if (FSecili > Index) --FSecili;
-  return Kaydet();
+  return Dosyaya_Kaydet();
 }
 
-TDosya_Sonucu TControllerBook::Kaydet() {
+TDosya_Sonucu TControllerBook::Dosyaya_Kaydet() {
   if (!Degisebilir()) return Reddedildi();
-  return Dosyaya_Kaydet(FDosya, FListe);
+  return app::Dosyaya_Kaydet(FDosya, FListe);
 }
 
 int TControllerBook::Bul(const std::string& Adres) const {

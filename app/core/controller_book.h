@@ -22,7 +22,7 @@ class TControllerBook {
 
   // Replaces the list from the file (a missing file is an empty list); when the file cannot
   // be read the list stays empty and every later change is refused.
-  TDosya_Sonucu Yukle();
+  TDosya_Sonucu Cihazlari_Dosyadan_Yukle();
   // False while the file could not be read: a save would replace the operator's list.
   bool Degisebilir() const { return !FOkunamadi; }
 
@@ -31,7 +31,7 @@ class TControllerBook {
   TDosya_Sonucu Ekle(const std::string& Adres, int64_t Port, const std::string& Ad);
   TDosya_Sonucu Duzelt(int Index, const std::string& Adres, int64_t Port, const std::string& Ad);
   TDosya_Sonucu Sil(int Index);
-  TDosya_Sonucu Kaydet();
+  TDosya_Sonucu Dosyaya_Kaydet();
 
   // The first controller whose address, blanks and control characters left out, is Adres; -1 when none.
   int Bul(const std::string& Adres) const;

@@ -143,7 +143,7 @@ class FleetWindowsTest : public QObject {
 
     bool held_during_run = false, shown = false;
     std::unique_ptr<TSim> silent_again, refusing_again;
-    w.Dialog_Goster = [&](QDialog& d) {
+    w.Set_Dialog_Goster([&](QDialog& d) {
       auto* f = qobject_cast<TFormTumCihazlaraYaz*>(&d);
       if (!f) return int(QDialog::Rejected);
       shown = true;
@@ -190,7 +190,7 @@ class FleetWindowsTest : public QObject {
         }
       }();
       return int(QDialog::Accepted);
-    };
+    });
     w.Ui().Act_Tum_Cihazlara_Yaz->trigger();
     QVERIFY(shown);
     w.close();
@@ -204,7 +204,7 @@ class FleetWindowsTest : public QObject {
     w.show();
     Type_Week(w);
     bool shown = false;
-    w.Dialog_Goster = [&](QDialog& d) {
+    w.Set_Dialog_Goster([&](QDialog& d) {
       auto* f = qobject_cast<TFormTumCihazlaraYaz*>(&d);
       if (!f) return int(QDialog::Rejected);
       shown = true;
@@ -238,7 +238,7 @@ class FleetWindowsTest : public QObject {
         QCOMPARE(c.First_Record(1), Record(30600, 30610, 1));
       }();
       return int(QDialog::Accepted);
-    };
+    });
     w.Ui().Act_Tum_Cihazlara_Yaz->trigger();
     QVERIFY(shown);
     w.close();
@@ -253,7 +253,7 @@ class FleetWindowsTest : public QObject {
     TFormMain w(nullptr);
     w.show();
     bool shown = false;
-    w.Dialog_Goster = [&](QDialog& d) {
+    w.Set_Dialog_Goster([&](QDialog& d) {
       auto* f = qobject_cast<TFormSaatDurumu*>(&d);
       if (!f) return int(QDialog::Rejected);
       shown = true;
@@ -289,7 +289,7 @@ class FleetWindowsTest : public QObject {
         QVERIFY(f->Isaretli(3));
       }();
       return int(QDialog::Accepted);
-    };
+    });
     w.Ui().Act_Saat_Durumu->trigger();
     QVERIFY(shown);
     QVERIFY(!w.Aktarim_Durumu().Mesgul());
@@ -324,9 +324,9 @@ class FleetWindowsTest : public QObject {
     TFormMain w(nullptr);
     w.show();
     Type_Week(w);
-    w.Kayit_Yeri_Sor = [&](const QString&, const QString& filter) {
+    w.Set_Kayit_Yeri_Sor([&](const QString&, const QString& filter) {
       return filter.contains("pdf") ? QString::fromStdString(dir.File("hafta")) : QString();
-    };
+    });
     w.Ui().Act_Pdf->trigger();
     const QString pdf = QString::fromStdString(dir.File("hafta.pdf"));
     QVERIFY(QFile::exists(pdf));
@@ -392,7 +392,7 @@ class FleetWindowsTest : public QObject {
     w.show();
     Type_Week(w);
     int pages = 0;
-    w.Dialog_Goster = [&](QDialog& d) {
+    w.Set_Dialog_Goster([&](QDialog& d) {
       if (auto* p = qobject_cast<QPrintPreviewDialog*>(&d)) {
         QPrinter* printer = p->printer();
         // The preview paints through the signal; a PDF of what it paints shows the content.
@@ -402,7 +402,7 @@ class FleetWindowsTest : public QObject {
         pages = 1;
       }
       return int(QDialog::Rejected);
-    };
+    });
     w.Ui().Act_Gunu_Yazdir->trigger();
     QCOMPARE(pages, 1);
     if (!Has_Poppler()) QFAIL("pdftotext is needed (scripts/deps.sh installs poppler-utils)");
@@ -417,9 +417,9 @@ class FleetWindowsTest : public QObject {
     TFormMain w(nullptr);
     w.show();
     Type_Week(w);
-    w.Kayit_Yeri_Sor = [&](const QString&, const QString& filter) {
+    w.Set_Kayit_Yeri_Sor([&](const QString&, const QString& filter) {
       return filter.contains("csv") ? QString::fromStdString(dir.File("hafta")) : QString();
-    };
+    });
     w.Ui().Act_Csv->trigger();
     QFile f(QString::fromStdString(dir.File("hafta.csv")));
     QVERIFY(f.open(QIODevice::ReadOnly));

@@ -267,7 +267,7 @@ class MainWindowTest : public QObject {
     TMesajKaydedici mesajlar;
     TFormMain w(nullptr);
     int dialogs = 0;
-    w.Dialog_Goster = [&](QDialog&) { return ++dialogs, int(QDialog::Rejected); };
+    w.Set_Dialog_Goster([&](QDialog&) { return ++dialogs, int(QDialog::Rejected); });
     w.show();
     Set_Row(w, 1, "08:00", "08:00:05", "2");
 
@@ -321,14 +321,14 @@ class MainWindowTest : public QObject {
   void rebuildingTheControllerListNeverStoresADayIntoAnother() {
     test::TSettingsDir dir;
     TFormMain w(nullptr);
-    w.Dialog_Goster = [](QDialog& d) {
+    w.Set_Dialog_Goster([](QDialog& d) {
       auto* c = dynamic_cast<TFormCihazBilgisi*>(&d);
       if (!c) return int(QDialog::Rejected);
       c->Source = "127.0.0.1";
       c->Port = 5000;
       c->Cihaz_Adi = "Yeni";
       return int(QDialog::Accepted);
-    };
+    });
     w.show();
     Select_Day(w, 3);
     Set_Row(w, 1, "12:00", "12:00:30", "2");
@@ -468,6 +468,26 @@ class MainWindowTest : public QObject {
     }
   }
 
+  // The list shows the controller book and picks its selected controller; the label follows.
+  void theListShowsTheBookAndSelectsInIt() {
+    test::TSettingsDir dir;
+    QVERIFY(Save_Controllers(dir, 5000, {"10.0.0.5", "10.0.0.6"}));
+    TFormMain w(nullptr);
+    w.show();
+    auto* list = w.Ui().MainMenu_Device_List;
+    QCOMPARE(list->Count(), w.Cihaz_Defteri().Count());
+    QCOMPARE(w.Cihaz_Defteri().Secili(), 0);
+    list->Set_Selected(1);
+    QCOMPARE(w.Cihaz_Defteri().Secili(), 1);
+    QCOMPARE(w.Ui().Label_Selected_Device_Name->text(), QStringLiteral("10.0.0.6"));
+    TMesajKaydedici evet(true);
+    w.Cihaz_Sil();
+    QCOMPARE(w.Cihaz_Defteri().Count(), 1);
+    QCOMPARE(w.Cihaz_Defteri().Cihaz(0)->Device_Name, std::string("10.0.0.5"));
+    QCOMPARE(list->Count(), 1);
+    QCOMPARE(w.Cihaz_Defteri().Secili(), 0);
+  }
+
   void deletingAControllerAsksFirst() {
     test::TSettingsDir dir;
     TCihaz_Listesi list;
@@ -500,7 +520,7 @@ class MainWindowTest : public QObject {
     TMesajKaydedici mesajlar;
     TFormMain w(nullptr);
     int dialogs = 0;
-    w.Dialog_Goster = [&](QDialog&) { return ++dialogs, int(QDialog::Accepted); };
+    w.Set_Dialog_Goster([&](QDialog&) { return ++dialogs, int(QDialog::Accepted); });
     w.show();
     QCOMPARE(mesajlar.Mesajlar.size(), 1);
     QCOMPARE(mesajlar.Mesajlar[0].Tur, TMesajTuru::Uyari);

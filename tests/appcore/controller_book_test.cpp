@@ -36,7 +36,7 @@ class ControllerBookTest : public ::testing::Test {
 
 // Every change reaches the file at once, in list order.
 TEST_F(ControllerBookTest, AddEditAndDeleteAreSavedAtOnce) {
-  ASSERT_TRUE(book.Yukle());  // no file yet: an empty list
+  ASSERT_TRUE(book.Cihazlari_Dosyadan_Yukle());  // no file yet: an empty list
   EXPECT_EQ(book.Count(), 0);
   ASSERT_TRUE(book.Ekle("10.0.0.5", 5000, "Ana Bina"));
   ASSERT_TRUE(book.Ekle("10.0.0.6", 5001, "Spor Salonu"));
@@ -82,11 +82,11 @@ TEST_F(ControllerBookTest, FindsAControllerByItsAddressWithoutBlanks) {
 // A list that is there but cannot be read is never replaced: every change is refused.
 TEST_F(ControllerBookTest, AnUnreadableListRefusesEveryChange) {
   std::filesystem::create_directory(path);
-  const TDosya_Sonucu read = book.Yukle();
+  const TDosya_Sonucu read = book.Cihazlari_Dosyadan_Yukle();
   EXPECT_FALSE(read);
   EXPECT_EQ(read.Dosya, path);
   EXPECT_FALSE(book.Degisebilir());
-  for (const TDosya_Sonucu& r : {book.Ekle("10.0.0.5", 5000, "A"), book.Kaydet()}) {
+  for (const TDosya_Sonucu& r : {book.Ekle("10.0.0.5", 5000, "A"), book.Dosyaya_Kaydet()}) {
     EXPECT_FALSE(r);
     EXPECT_EQ(r.Dosya, path);
   }

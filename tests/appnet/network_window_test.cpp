@@ -380,7 +380,7 @@ class NetworkWindowTest : public QObject {
     test::TSettingsDir settings;
     TFormMain main(nullptr);
     // The window searches by itself on showing; the operator double-clicks the row.
-    main.Dialog_Goster = [](QDialog& d) {
+    main.Set_Dialog_Goster([](QDialog& d) {
       auto& w = static_cast<TFormNetworkMain&>(d);
       w.Conversation().Search_First_Ms = 400;
       w.show();
@@ -389,7 +389,7 @@ class NetworkWindowTest : public QObject {
       QTreeWidgetItem* row = w.Board_List->topLevelItem(0);
       emit w.Board_List->itemDoubleClicked(row, 0);
       return w.result();
-    };
+    });
     main.Cihaz_Ayarlari();
     QCOMPARE(main.Cihaz_Defteri().Liste().Count(), 1);
     QCOMPARE(main.Cihaz_Defteri().Liste().Get_Item(0)->Socket.Source, std::string("192.168.1.30"));
@@ -405,7 +405,7 @@ class NetworkWindowTest : public QObject {
     QCOMPARE(main.Cihaz_Defteri().Liste().Count(), 1);
     QCOMPARE(main.Ui().MainMenu_Device_List->Selected(), 0);
     // Closed without a pick: the list stays as it was.
-    main.Dialog_Goster = [](QDialog&) { return int(QDialog::Rejected); };
+    main.Set_Dialog_Goster([](QDialog&) { return int(QDialog::Rejected); });
     main.Cihaz_Ayarlari();
     QCOMPARE(main.Cihaz_Defteri().Liste().Count(), 1);
   }
