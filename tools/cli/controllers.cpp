@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "app/core/controller_file.h"
+#include "app/core/controller_book.h"
 #include "app/core/program_folders.h"
 #include "platform/codepage.h"
 #include "support/istr.h"
@@ -52,22 +52,17 @@ std::string Satir(int n, const TDevicesLib::TDeviceInfo& c) {
   return std::to_string(n) + ". " + c.Device_Name + " " + Adres_Metni(c.Socket.Source, c.Socket.Port);
 }
 
+// The program's controller book over the list file, with the CLI's wording of its failures.
 class TListe {
  public:
-  TListe(TOrtam& o, const std::string& ini) : FO(o), Dosya(ini.empty() ? Varsayilan_Liste() : ini) {}
+  TListe(TOrtam& o, const std::string& ini)
+      : FO(o), Dosya(ini.empty() ? Varsayilan_Liste() : ini), Defter(Liste, Dosya) {}
 
   // An unreadable list must not pass for an empty one: a save would then replace it.
-  bool Yukle(int& rc) {
-    const TDosya_Sonucu r = app::Cihazlari_Dosyadan_Yukle(Dosya, Liste);
+  bool Yukle(int& rc) { return Bildir(Defter.Cihazlari_Dosyadan_Yukle(), "okunamadı", rc); }
+  bool Bildir(const TDosya_Sonucu& r, const char* ne, int& rc) {
     if (r) return true;
-    FO.err << "hata: cihaz listesi okunamadı: " << r.Dosya << ": " << r.Neden << "\n";
-    rc = kKullanim_Hatasi;
-    return false;
-  }
-  bool Kaydet(int& rc) {
-    const TDosya_Sonucu r = app::Dosyaya_Kaydet(Dosya, Liste);
-    if (r) return true;
-    FO.err << "hata: cihaz listesi yazılamadı: " << r.Dosya << ": " << r.Neden << "\n";
+    FO.err << "hata: cihaz listesi " << ne << ": " << r.Dosya << ": " << r.Neden << "\n";
     rc = kKullanim_Hatasi;
     return false;
   }
@@ -75,6 +70,7 @@ class TListe {
   TOrtam& FO;
   const std::string Dosya;
   app::TCihaz_Listesi Liste;
+  app::TControllerBook Defter;
 };
 
 int List(TOrtam& o, const std::string& ini) {
@@ -102,12 +98,8 @@ int Add(TOrtam& o, const std::string& ini, const std::string& name, const std::s
     if (c.Device_Name == ad && c.Socket.Source == a.Source && c.Socket.Port == a.Port)
       return o.Kullanim_Hatasi("bu cihaz listede zaten var: " + Satir(i + 1, c));
   }
-  TDevicesLib::TDeviceInfo* c = l.Liste.Add();
-  c->Device_Name = ad;
-  c->Socket.Source = a.Source;
-  c->Socket.Port = a.Port;
-  if (!l.Kaydet(rc)) return rc;
-  return o.Basari("Eklendi: " + Satir(l.Liste.Count(), *c) + " → " + l.Dosya);
+  if (!l.Bildir(l.Defter.Ekle(a.Source, a.Port, ad), "yazılamadı", rc)) return rc;
+  return o.Basari("Eklendi: " + Satir(l.Liste.Count(), *l.Liste[l.Liste.Count() - 1]) + " → " + l.Dosya);
 }
 
 int Remove(TOrtam& o, const std::string& ini, const std::string& number) {
@@ -119,8 +111,7 @@ int Remove(TOrtam& o, const std::string& ini, const std::string& number) {
   if (n < 1 || n > l.Liste.Count())
     return o.Kullanim_Hatasi("cihaz numarası 1.." + std::to_string(l.Liste.Count()) + " olmalı: " + number);
   const std::string silinen = Satir(int(n), *l.Liste[int(n - 1)]);
-  l.Liste.Delete(int(n - 1));
-  if (!l.Kaydet(rc)) return rc;
+  if (!l.Bildir(l.Defter.Sil(int(n - 1)), "yazılamadı", rc)) return rc;
   return o.Basari("Silindi: " + silinen + " ← " + l.Dosya);
 }
 
