@@ -24,8 +24,8 @@
 #include "app/common/messages.h"
 #include "app/firmware/firmware_form.h"
 #include "app/netconfig/settings_pages.h"
-#include "netconfig/default_profile.h"
 #include "netconfig/scrambling.h"
+#include "netconfig/settings_schema.h"
 #include "support/istr.h"
 #include "support/izaman.h"
 #include "support/network_adaptors.h"
@@ -161,7 +161,8 @@ QWidget* TFormNetworkMain::Adaptor_Cubugu() {
   Btn_Id_Degistir = dugme("Id Değiştir", false);
   Btn_Cihazi_Sec = dugme("Cihazı Seç", false);
   Combo_Broadcast_Port = new QComboBox(Bar);
-  Combo_Broadcast_Port->addItems({"67", "5000"});
+  for (const netconfig::TPortPair& p : netconfig::kModule_Port_Pairs)
+    Combo_Broadcast_Port->addItem(QString::number(p.Local), p.Local);
   Combo_Broadcast_Port->hide();
   h->addWidget(Combo_Broadcast_Port);
 
@@ -175,8 +176,9 @@ QWidget* TFormNetworkMain::Adaptor_Cubugu() {
   connect(Btn_Yapilandir, &QPushButton::clicked, this, [this] { Cihazi_Yapilandir(); });
   connect(Btn_Id_Degistir, &QPushButton::clicked, this, [this] { Id_Degistir(); });
   connect(Btn_Cihazi_Sec, &QPushButton::clicked, this, [this] { done(QDialog::Accepted); });
-  connect(Combo_Broadcast_Port, &QComboBox::activated, this,
-          [this](int i) { Set_Ports(i == 0 ? netconfig::kPorts67 : netconfig::kPorts5000); });
+  connect(Combo_Broadcast_Port, &QComboBox::activated, this, [this](int i) {
+    Set_Ports(netconfig::Port_Pair_Of(uint16_t(Combo_Broadcast_Port->itemData(i).toUInt())));
+  });
   return Bar;
 }
 
@@ -528,7 +530,7 @@ void TFormNetworkMain::Flash_Tick() {
 
 void TFormNetworkMain::Set_Ports(netconfig::TPortPair Ports) {
   FPorts = Ports;
-  Combo_Broadcast_Port->setCurrentIndex(Ports == netconfig::kPorts67 ? 0 : 1);
+  Combo_Broadcast_Port->setCurrentIndex(Combo_Broadcast_Port->findData(Ports.Local));
   Firmware->Set_Ports(Ports.Local, Ports.Remote);
 }
 
@@ -545,6 +547,7 @@ bool TFormNetworkMain::Girdi(const QString& Baslik, const QString& Etiket, QStri
 void TFormNetworkMain::Search(TArama Komut) {
   if (Combo_Network->currentIndex() <= 0) Load_Adapters();
   FEnableAdd = Komut == TArama::Ekle;
+  netconfig::TSearchOptions o;
   if (Komut == TArama::IP_Ile) {
     QString ip = "192.168.1.";
     if (!Girdi("IP ile Ara", "IP Adresi", ip)) {
@@ -553,9 +556,17 @@ void TFormNetworkMain::Search(TArama Komut) {
     }
     FIPNo = S(ip);
     FEnableAdd = true;
+    // By address through whatever adapter routing picks, on the pair in force only.
+    o.Adapters = {""};
+    o.Port_Pairs = {FPorts};
   } else {
     FIPNo.clear();
+    if (Combo_Network->currentIndex() > 0) o.Adapters = {S(Combo_Network->currentText())};
   }
+  o.IP = FIPNo;
+  o.Add_Enabled = FEnableAdd;
+  o.New_List = Komut == TArama::Ara;
+  o.On_Adapter = [this](size_t i, size_t n) { Progress_Bar->setValue(int(std::lround((i + 1) * 100.0 / n))); };
   if (Komut == TArama::Ara) Reset_Device_List();
   Pages->Hide_LCD_Swap();
   Label_Status->clear();
@@ -567,38 +578,13 @@ void TFormNetworkMain::Search(TArama Komut) {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   Show_Busy(true);
   FYapilandir_Etkin = false;
+  std::vector<netconfig::TPassReport> passes;
   // A pass that could not even send is told, unlike a pass nobody answered.
-  netconfig::TUdpStatus hata;
-  auto pass = [&](netconfig::TPortPair Ports) {
-    Set_Ports(Ports);
-    const netconfig::TUdpStatus s = FConv.Search_Pass(FBoundIP, FIPNo, Ports, FEnableAdd);
-    if (!s.Ok() && s.Code != netconfig::TUdpResult::urNoAnswer && hata.Ok()) hata = s;
-  };
-  auto passes = [&] {
-    for (int i = 0; i < Combo_Broadcast_Port->count(); ++i) pass(i == 0 ? netconfig::kPorts67 : netconfig::kPorts5000);
-  };
-  try {
-    if (Komut == TArama::IP_Ile) {
-      Progress_Bar->setValue(100);
-      FBoundIP.clear();
-      pass(FPorts);
-    } else if (Combo_Network->currentIndex() > 0) {
-      Progress_Bar->setValue(100);
-      FBoundIP = S(Combo_Network->currentText());
-      passes();
-    } else {
-      TUlbNetworkAdaptors adaptors;
-      adaptors.LoadAdaptors(false);
-      const auto& list = adaptors.Network_List();
-      const int n = int(list.size());
-      for (int i = 0; i < n; ++i) {
-        Progress_Bar->setValue(int(std::lround((i + 1) * 100.0 / n)));
-        FBoundIP = list[size_t(i)]->AddrIP;
-        passes();
-      }
-      if (n == 0) hata.Code = netconfig::TUdpResult::urNoAdapter;
-    }
-  } catch (const std::exception&) {
+  const netconfig::TUdpStatus hata = FConv.Search(o, &passes);
+  // The last pass's adapter and pair stay in force for the commands that follow.
+  if (!passes.empty()) {
+    FBoundIP = passes.back().Adapter;
+    Set_Ports(passes.back().Ports);
   }
   Stop_Progress();
   Show_Busy(false);
@@ -651,15 +637,14 @@ void TFormNetworkMain::Cihaza_Yaz() {
                     : QString("Cihaza yazılıyor..."));
   QApplication::setOverrideCursor(Qt::WaitCursor);
   Enable_Controls(false);
-  try {
-    if (d) {
-      const netconfig::TUdpStatus s = FConv.Write_Settings(*d, netconfig::Address_Of(*d));
-      if (s.Code == netconfig::TUdpResult::urBindFailed || s.Code == netconfig::TUdpResult::urSendFailed)
-        Mesaj_Goster(this, Q(s.Text()), 16);
-      else if (!s.Ok())
-        Mesaj_Goster(this, "İşlem başarısız!", 16);
-    }
-  } catch (const std::exception&) {
+  if (d) {
+    // The pages show every module as a TCP server; that is what it becomes.
+    netconfig::Force_Working_Mode(*d);
+    const netconfig::TUdpStatus s = FConv.Write_Settings(*d, netconfig::Address_Of(*d));
+    if (s.Socket.Kind == TUdpFailure::ufBind || s.Socket.Kind == TUdpFailure::ufSend)
+      Mesaj_Goster(this, Q(s.Text()), 16);
+    else if (!s.Ok())
+      Mesaj_Goster(this, "İşlem başarısız!", 16);
   }
   FIPNo.clear();
   Restore();
@@ -673,13 +658,11 @@ void TFormNetworkMain::Id_Degistir() {
 void TFormNetworkMain::Fabrika_Ayarlari() {
   if (!Checks()) return;
   Show_Busy(true, "Cihaz fabrika ayarlarına döndürülüyor...");
-  Saat_Esitle();
   QApplication::setOverrideCursor(Qt::WaitCursor);
   Enable_Controls(false);
-  try {
-    if (TDeviceInfo* d = Selected_Device()) FConv.Factory_Settings(*d, netconfig::Address_Of(*d));
-  } catch (const std::exception&) {
-  }
+  // As "Saat Eşitle": an unsent time does not stop the command.
+  if (TDeviceInfo* d = Selected_Device()) FConv.Factory(*d, {FBoundIP, netconfig::kPorts5000, false});
+  else FConv.Time_Sync(FBoundIP);
   QApplication::restoreOverrideCursor();
   Enable_Controls(true);
   Stop_Progress();
@@ -690,26 +673,20 @@ void TFormNetworkMain::Fabrika_Ayarlari() {
 void TFormNetworkMain::Cihazi_Yapilandir() {
   if (!Checks()) return;
   Show_Busy(true, "Cihaz yapılandırılıyor...");
-  Saat_Esitle();
   QApplication::setOverrideCursor(Qt::WaitCursor);
   Enable_Controls(false);
-  try {
-    if (TDeviceInfo* d = Selected_Device()) {
-      netconfig::Apply_Default_Profile(*d, S(Pages->Device_Name()));
-      TDeviceInfo::MAC_Uret(d->Device_MAC);
-      if (QTreeWidgetItem* row = Selected_Row()) {
-        row->setText(0, Q(netconfig::IP_Text(d->Device_IP)));
-        row->setText(1, Q(netconfig::MAC_Text(d->Device_MAC)));
-      }
-      Show_Selected();
-      if (FConv.Write_Settings(*d, netconfig::Address_Of(*d)).Ok()) {
-        d->Device_MAC_Id = d->Device_MAC;
-        d->Device_IP_Id = d->Device_IP;
-      } else {
-        Mesaj_Goster(this, "Cihaz yapılandırılamadı!", 0);
-      }
-    }
-  } catch (const std::exception&) {
+  if (TDeviceInfo* d = Selected_Device()) {
+    const netconfig::TClockedStatus s =
+        FConv.Configure(*d, S(Pages->Device_Name()), {FBoundIP, netconfig::kPorts5000, false}, [this](TDeviceInfo& m) {
+          if (QTreeWidgetItem* row = Selected_Row()) {
+            row->setText(0, Q(netconfig::IP_Text(m.Device_IP)));
+            row->setText(1, Q(netconfig::MAC_Text(m.Device_MAC)));
+          }
+          Show_Selected();
+        });
+    if (!s.Command.Ok()) Mesaj_Goster(this, "Cihaz yapılandırılamadı!", 0);
+  } else {
+    FConv.Time_Sync(FBoundIP);
   }
   Restore();
 }
