@@ -54,6 +54,21 @@ TModuleAddress Address_Of(const TDeviceInfo& Module) {
           Port_Pair_Of(uint16_t(Module.Find_Port))};
 }
 
+TSearchOptions Search_Options(TSearchCommand Command, const std::string& Adapter, const std::string& IP,
+                              TPortPair In_Force) {
+  TSearchOptions o;
+  o.New_List = Command == TSearchCommand::scNew;
+  o.Add_Enabled = Command != TSearchCommand::scNew;
+  if (Command == TSearchCommand::scByAddress) {
+    o.Adapters = {""};
+    o.Port_Pairs = {In_Force};
+    o.IP = IP;
+  } else if (!Adapter.empty()) {
+    o.Adapters = {Adapter};
+  }
+  return o;
+}
+
 TBroadcastReceive::TBroadcastReceive(TUdpSocket& UDPClient, int Baslama_Suresi, int Devam_Suresi, int Interface_Index)
     : FUDPClient(UDPClient),
       FBaslama_Suresi(Baslama_Suresi),

@@ -83,6 +83,13 @@ struct TSearchOptions {
   std::function<void(size_t Index, size_t Count)> On_Adapter;
 };
 
+// The module window's three searches: "Ara" starts a new list, "Ekle" adds to it, both
+// through Adapter ("" = every adapter) on both pairs; "IP ile Doğrudan Ara" asks IP alone,
+// through whatever adapter routing picks, on the pair in force, adding.
+enum class TSearchCommand : uint8_t { scNew, scAdd, scByAddress };
+TSearchOptions Search_Options(TSearchCommand Command, const std::string& Adapter, const std::string& IP,
+                              TPortPair In_Force);
+
 struct TPassReport {
   std::string Adapter;
   TPortPair Ports;
