@@ -68,7 +68,7 @@ void TSettingsPages::Show_Device(TDeviceInfo* Device) {
     Clear_Settings_Form();
   } else {
     FSerial_Page->Show(*Device);
-    FTcp_Page->Show(*Device);  // before the network page forces a TCP server
+    FTcp_Page->Show(*Device);
     FAnalog_Page->Show(*Device);
     FNtp_Page->Show(*Device);
     FNetwork_Page->Show(*Device);
