@@ -4,20 +4,10 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/udp_failure.h"
 #include "platform/udp_socket.h"
 
 namespace belora::firmware {
-
-struct TNetFailure {
-  enum TKind : uint8_t { nfNone, nfBind, nfSend, nfReceive };
-  TKind Kind = nfNone;
-  int Error = 0;  // errno
-  uint16_t Port = 0;
-  std::string Address;
-  bool Failed() const { return Kind != nfNone; }
-  // For the operator: the port or address and the reason.
-  std::string Text() const;
-};
 
 class TBootConnection {
  public:
@@ -33,12 +23,12 @@ class TBootConnection {
   TReceived Receive(TBytes& Data, int Wait_Ms);
   // Drops what is already waiting, so a late reply never passes for the next one.
   void Drain();
-  const TNetFailure& Failure() const { return FFailure; }
+  const TUdpFailure& Failure() const { return FFailure; }
   uint16_t Local_Port() const { return FSocket.Local_Port(); }
 
  private:
   TUdpSocket FSocket;
-  TNetFailure FFailure;
+  TUdpFailure FFailure;
   std::string FBound_IP;
 };
 

@@ -118,9 +118,10 @@ void TBootloder::Send_SetMAM(uint8_t Value) {
 bool TBootloder::Fail(int ErrCode, TFwText Message, uint8_t Status, std::string Detail) {
   // A cancel wins over whatever the interrupted exchange reported.
   if (Stopped() || Status == ssCancelled)
-    FResult = {kErrRefused, TFwText::ftCancelled, Status, ""};
+    FResult = {kErrRefused, TFwText::ftCancelled, Status, "", {}};
   else
-    FResult = {ErrCode, Message, Status, std::move(Detail)};
+    // The detail already names a socket failure; the result keeps it whole as well.
+    FResult = {ErrCode, Message, Status, std::move(Detail), FConnection.Failure()};
   return false;
 }
 
@@ -208,7 +209,7 @@ bool TBootloder::Start(const TBootloaderDeviceInfoEvent& DeviceInfoEvent,
   address = 0;
   s = SendData(bcEnd, {}, address, reply, Timings.Attempts, Timings.Wait_Ms);
   if (s != ssOk) return Fail(kErrEnd, TFwText::ftInstallFailed, s, Exchange_Detail(s));
-  FResult = {kErrNone, TFwText::ftCompleted, ssOk, ""};
+  FResult = {kErrNone, TFwText::ftCompleted, ssOk, "", {}};
   return true;
 }
 

@@ -29,7 +29,7 @@ TBytes Set_IP_Command(const std::string& Device_IP) { return Join({Plain(kC), iB
 
 TBytes Factory_Command() { return Join({Plain(kC), Plain(kD)}); }
 
-TNetFailure Send_Broadcast(const std::string& Bound_IP, TPortPair Ports, const TBytes& Datagram) {
+TUdpFailure Send_Broadcast(const std::string& Bound_IP, TPortPair Ports, const TBytes& Datagram) {
   TBootConnection socket;
   if (!socket.Open(Bound_IP, Ports.Local)) return socket.Failure();
   for (int i = 0; i < 3; ++i) {

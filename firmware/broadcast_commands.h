@@ -20,6 +20,6 @@ TBytes Factory_Command();
 
 // Three times, 10 ms apart, to 255.255.255.255 at Ports.Remote from a socket bound to
 // Bound_IP ("" = every adapter) and Ports.Local that lives only for the sending.
-TNetFailure Send_Broadcast(const std::string& Bound_IP, TPortPair Ports, const TBytes& Datagram);
+TUdpFailure Send_Broadcast(const std::string& Bound_IP, TPortPair Ports, const TBytes& Datagram);
 
 }  // namespace belora::firmware

@@ -72,7 +72,7 @@ std::string TBootResult::Text(bool English) const {
   for (char& c : s)
     if (c == '\r') c = '\n';
   if (ErrCode > 0) s += "\n" + firmware::Text(TFwText::ftErrorCode, English) + std::to_string(ErrCode);
-  if (!Detail.empty()) s += (s.empty() ? "" : "\n") + Detail;
+  if (const std::string r = Reason(); !r.empty()) s += (s.empty() ? "" : "\n") + r;
   return s;
 }
 

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/udp_failure.h"
+
 namespace belora::firmware {
 
 enum class TFwText : uint8_t {
@@ -46,13 +48,16 @@ inline constexpr int kErrEcho = 4006;
 std::string Status_Text(uint8_t Status);
 
 // How one job ended: the message with its error number, the status of the exchange that
-// failed, and what the system or the file said.
+// failed, and what the file or the exchange said, or why the socket could not be used.
 struct TBootResult {
   int ErrCode = kErrNone;
   TFwText Message = TFwText::ftNone;
   uint8_t Status = 0;
   std::string Detail;
+  TUdpFailure Socket;
   bool Ok() const { return ErrCode == kErrNone; }
+  // Detail, or the socket's failure when it says nothing.
+  std::string Reason() const { return Detail.empty() ? Socket.Text() : Detail; }
   // The message, "Hata Kodu: N" on a line of its own when the number is positive, then
   // the detail; line breaks as "\n".
   std::string Text(bool English) const;

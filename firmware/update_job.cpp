@@ -18,12 +18,12 @@ TFirmwareJob::TFirmwareJob() : Clock(clock::Monotonic_Ms) {}
 
 void TFirmwareJob::Cancel() { FCancel = true; }
 
-TBootResult TFirmwareJob::Not_Connected(const TNetFailure& Why) const {
-  return {kErrConnect, TFwText::ftConnectFailed, 0, Why.Text()};
+TBootResult TFirmwareJob::Not_Connected(const TUdpFailure& Why) const {
+  return {kErrConnect, TFwText::ftConnectFailed, 0, "", Why};
 }
 
 TBootResult TFirmwareJob::Broadcast(const TBytes& Datagram) {
-  const TNetFailure f = Send_Broadcast(Target.Bound_IP, Target.Ports, Datagram);
+  const TUdpFailure f = Send_Broadcast(Target.Bound_IP, Target.Ports, Datagram);
   return f.Failed() ? Not_Connected(f) : TBootResult{};
 }
 
@@ -55,13 +55,13 @@ TBootResult TFirmwareJob::Flash(const TFlashOptions& Options) {
   FCancel = false;
   const TFirmwareFile file =
       Options.Bin_File.empty() ? TFirmwareFile{TFileStatus::fsMissing, "", {}, {}} : Load_Firmware(Options.Bin_File);
-  if (file.File_Error()) return {kErrRefused, TFwText::ftSelectFile, 0, file.Detail};
+  if (file.File_Error()) return {kErrRefused, TFwText::ftSelectFile, 0, file.Detail, {}};
   // A file with nothing to offer is refused before the module is sent into its bootloader.
-  if (!file.Ok()) return {kErrRefused, TFwText::ftNoUpdate, 0, file.Detail};
+  if (!file.Ok()) return {kErrRefused, TFwText::ftNoUpdate, 0, file.Detail, {}};
   const std::string host = iStr::Bosluk_At(Target.Device_IP);
   uint32_t address = 0;
   if (!net::Parse_IPv4(host, address))
-    return Not_Connected({TNetFailure::nfSend, EINVAL, Target.Ports.Remote, Target.Device_IP});
+    return Not_Connected({TUdpFailure::ufSend, Target.Ports.Remote, Target.Device_IP, EINVAL});
 
   if (On_Phase) On_Phase(Text(TFwText::ftConnecting, English));
   if (Options.Start_Command) {
@@ -86,7 +86,7 @@ TBootResult TFirmwareJob::Boot_Info(TBootDeviceInfo* Info) {
   const std::string host = iStr::Bosluk_At(Target.Device_IP);
   uint32_t address = 0;
   if (!net::Parse_IPv4(host, address))
-    return Not_Connected({TNetFailure::nfSend, EINVAL, Target.Ports.Remote, Target.Device_IP});
+    return Not_Connected({TUdpFailure::ufSend, Target.Ports.Remote, Target.Device_IP, EINVAL});
   TBootConnection connection;
   if (!connection.Open(Target.Bound_IP, Target.Ports.Local)) return Not_Connected(connection.Failure());
   TBootloder boot(connection, host, Target.Ports.Remote, "");

@@ -67,7 +67,7 @@ class TFirmwareJob {
 
  private:
   TBootResult Broadcast(const TBytes& Datagram);
-  TBootResult Not_Connected(const TNetFailure& Why) const;
+  TBootResult Not_Connected(const TUdpFailure& Why) const;
   void Progress(double Percent, uint8_t Status, bool& Stop);
   void Report(double Percent, uint8_t Status);
 

@@ -1,10 +1,11 @@
 #include "netconfig/conversation.h"
 
 #include <algorithm>
+#include <cerrno>
 
+#include "netconfig/default_profile.h"
 #include "netconfig/messages.h"
 #include "platform/hooks.h"
-#include "platform/net_error.h"
 #include "support/istr.h"
 #include "support/izaman.h"
 #include "support/network_adaptors.h"
@@ -15,8 +16,10 @@ namespace {
 constexpr int kPollSliceMs = 10;
 constexpr const char* kLimitedBroadcast = "255.255.255.255";
 
-TUdpStatus Status(TUdpResult code, int error = 0, uint16_t port = 0, std::string address = "") {
-  return {code, error, port, std::move(address)};
+TUdpStatus Status(TUdpResult code) { return {code, {}}; }
+
+TUdpStatus Failed(TUdpFailure::TKind kind, uint16_t port, std::string address, int error) {
+  return {TUdpResult::urSocket, {kind, port, std::move(address), error}};
 }
 
 // A dotted address gets a datagram of its own; anything else means broadcast.
@@ -27,22 +30,13 @@ bool Is_Unicast_Text(const std::string& target) {
 }  // namespace
 
 std::string TUdpStatus::Text() const {
-  const std::string port = std::to_string(Port);
   switch (Code) {
     case TUdpResult::urOk:
       return "";
-    case TUdpResult::urBindFailed:
-      return "UDP yerel portu " + port + " açılamadı: " + net::Error_Text(Error);
-    case TUdpResult::urBadAdapter:
-      return Address + " adresi bu bilgisayarın bir ağ bağdaştırıcısına ait değil.";
+    case TUdpResult::urSocket:
+      return Socket.Text();
     case TUdpResult::urNoAdapter:
       return "Bu bilgisayarda arama yapılacak ağ bağdaştırıcısı yok.";
-    case TUdpResult::urBadTarget:
-      return "Geçersiz IP adresi: " + Address;
-    case TUdpResult::urSendFailed:
-      return Address + ":" + port + " adresine gönderilemedi: " + net::Error_Text(Error);
-    case TUdpResult::urReceiveFailed:
-      return "UDP portu " + port + " okunamadı: " + net::Error_Text(Error);
     case TUdpResult::urNoAnswer:
       return "Cihazdan yanıt gelmedi.";
     case TUdpResult::urNotAcknowledge:
@@ -56,9 +50,23 @@ std::string TUdpStatus::Text() const {
 }
 
 TModuleAddress Address_Of(const TDeviceInfo& Module) {
-  const uint16_t local = uint16_t(Module.Find_Port);
   return {Module.Bound_IP, Module.Added_With_IP ? IP_Text(Module.Device_IP_Id) : "",
-          TPortPair{local, uint16_t(local + 1)}};
+          Port_Pair_Of(uint16_t(Module.Find_Port))};
+}
+
+TSearchOptions Search_Options(TSearchCommand Command, const std::string& Adapter, const std::string& IP,
+                              TPortPair In_Force) {
+  TSearchOptions o;
+  o.New_List = Command == TSearchCommand::scNew;
+  o.Add_Enabled = Command != TSearchCommand::scNew;
+  if (Command == TSearchCommand::scByAddress) {
+    o.Adapters = {""};
+    o.Port_Pairs = {In_Force};
+    o.IP = IP;
+  } else if (!Adapter.empty()) {
+    o.Adapters = {Adapter};
+  }
+  return o;
 }
 
 TBroadcastReceive::TBroadcastReceive(TUdpSocket& UDPClient, int Baslama_Suresi, int Devam_Suresi, int Interface_Index)
@@ -76,7 +84,7 @@ TUdpStatus TBroadcastReceive::Execute() {
     hooks::Process_Messages();
     const int slice = int(std::clamp<int64_t>(t.EndTime - t.NowTime, 1, kPollSliceMs));
     if (!FUDPClient.Wait_Readable(slice)) {
-      if (FUDPClient.Last_Error() != 0) return Status(TUdpResult::urReceiveFailed, FUDPClient.Last_Error(), port);
+      if (FUDPClient.Last_Error() != 0) return Failed(TUdpFailure::ufReceive, port, "", FUDPClient.Last_Error());
       continue;
     }
     TBytes datagram;
@@ -84,7 +92,7 @@ TUdpStatus TBroadcastReceive::Execute() {
     if (!FUDPClient.Receive(datagram, arrival)) {
       const int e = FUDPClient.Last_Error();
       if (e == EAGAIN || e == EWOULDBLOCK) continue;
-      return Status(TUdpResult::urReceiveFailed, e, port);
+      return Failed(TUdpFailure::ufReceive, port, "", e);
     }
     if (datagram.empty() || (FInterface_Index != 0 && arrival.Interface_Index != FInterface_Index)) continue;
     heard = true;
@@ -93,7 +101,7 @@ TUdpStatus TBroadcastReceive::Execute() {
     // An early answer never shortens the first period.
     if (t.NowTime + FDevam_Suresi > t.EndTime) iZaman::Timing(t, FDevam_Suresi);
   }
-  return heard ? TUdpStatus{} : Status(TUdpResult::urNoAnswer, 0, port);
+  return heard ? TUdpStatus{} : Status(TUdpResult::urNoAnswer);
 }
 
 TUdpStatus TModuleConversation::Send_Datagram(const std::string& Bound_IP, const std::string& Target_IP,
@@ -105,10 +113,10 @@ TUdpStatus TModuleConversation::Send_Datagram(const std::string& Bound_IP, const
   FInterface_Index = 0;
   UDP_Client.Close();
   if (!Bound_IP.empty() && (FInterface_Index = TUdpSocket::Interface_Index(Bound_IP)) == 0)
-    return Status(TUdpResult::urBadAdapter, 0, 0, Bound_IP);
+    return Failed(TUdpFailure::ufBadAdapter, 0, Bound_IP, 0);
   // Bound to every address: on Linux a socket bound to one adapter's address
   // never sees the broadcast answers.
-  if (!UDP_Client.Bind("", Local_Port)) return Status(TUdpResult::urBindFailed, UDP_Client.Last_Error(), Local_Port);
+  if (!UDP_Client.Bind("", Local_Port)) return Failed(TUdpFailure::ufBind, Local_Port, "", UDP_Client.Last_Error());
   UDP_Client.Set_Receive_Buffer(Receive_Buffer_Bytes);
   return Send(Data);
 }
@@ -119,8 +127,7 @@ TUdpStatus TModuleConversation::Send(const TBytes& Data) {
   const std::string to = Is_Unicast_Text(FIPNo) ? FIPNo : loopback ? FBoundIP : kLimitedBroadcast;
   if (UDP_Client.Send_Via(FBoundIP, to, FRemotePort, Data)) return {};
   const int e = UDP_Client.Last_Error();
-  if (e == EINVAL) return Status(TUdpResult::urBadTarget, e, FRemotePort, to);
-  return Status(TUdpResult::urSendFailed, e, FRemotePort, to);
+  return Failed(e == EINVAL ? TUdpFailure::ufBadTarget : TUdpFailure::ufSend, FRemotePort, to, e);
 }
 
 void TModuleConversation::Listed(TDeviceInfo* D) {
@@ -182,7 +189,9 @@ TUdpStatus TModuleConversation::Search(const TSearchOptions& Options, std::vecto
     if (adapters.empty()) return Status(TUdpResult::urNoAdapter);
   }
   TUdpStatus first;
-  for (const auto& adapter : adapters) {
+  for (size_t i = 0; i < adapters.size(); ++i) {
+    const std::string& adapter = adapters[i];
+    if (Options.On_Adapter) Options.On_Adapter(i, adapters.size());
     for (const auto& ports : Options.Port_Pairs) {
       const TUdpStatus s = Search_Pass(adapter, Options.IP, ports, Options.Add_Enabled);
       if (Passes) Passes->push_back({adapter, ports, s});
@@ -203,13 +212,13 @@ TUdpStatus TModuleConversation::Wait_Acknowledge(const TBytes& Device_MAC) {
     case TAckKind::akAcknowledged:
       return {};
     case TAckKind::akOtherModule:
-      return Status(TUdpResult::urOtherModule, 0, FLocalPort);
+      return Status(TUdpResult::urOtherModule);
     case TAckKind::akNotOK:
-      return Status(TUdpResult::urNotOK, 0, FLocalPort);
+      return Status(TUdpResult::urNotOK);
     case TAckKind::akNotAnAcknowledgement:
       break;
   }
-  return Status(TUdpResult::urNotAcknowledge, 0, FLocalPort);
+  return Status(TUdpResult::urNotAcknowledge);
 }
 
 TUdpStatus TModuleConversation::Write_Settings(TDeviceInfo& Module, const TModuleAddress& To) {
@@ -226,6 +235,28 @@ TUdpStatus TModuleConversation::Factory_Settings(const TDeviceInfo& Module, cons
       Send_Datagram(To.Bound_IP, To.Target_IP, To.Ports.Local, To.Ports.Remote, Factory_Message(Module.Device_MAC_Id));
   UDP_Client.Close();
   return s;
+}
+
+TClockedStatus TModuleConversation::Configure(TDeviceInfo& Module, const std::string& Name, const TClockStep& Clock,
+                                              const std::function<void(TDeviceInfo&)>& On_Filled) {
+  const TModuleAddress to = Address_Of(Module);
+  TClockedStatus r;
+  r.Clock = Time_Sync(Clock.Adapter, Clock.Ports);
+  if (!r.Clock.Ok() && Clock.Required) return r.Command = r.Clock, r;
+  Apply_Default_Profile(Module, Name);
+  TDeviceInfo::MAC_Uret(Module.Device_MAC);
+  if (On_Filled) On_Filled(Module);
+  r.Command = Write_Settings(Module, to);
+  if (r.Command.Ok()) Module.Device_MAC_Id = Module.Device_MAC;
+  return r;
+}
+
+TClockedStatus TModuleConversation::Factory(const TDeviceInfo& Module, const TClockStep& Clock) {
+  TClockedStatus r;
+  r.Clock = Time_Sync(Clock.Adapter, Clock.Ports);
+  if (!r.Clock.Ok() && Clock.Required) return r.Command = r.Clock, r;
+  r.Command = Factory_Settings(Module, Address_Of(Module));
+  return r;
 }
 
 TUdpStatus TModuleConversation::Reset_Module(const TDeviceInfo& Module, const TModuleAddress& To) {

@@ -1,15 +1,18 @@
 // The UDP conversation with the network modules: search passes over adapters and port
-// pairs, the listening periods, settings writes with their acknowledgement, and the
-// tool's other messages (factory settings, reset, time synchronisation, IP change).
+// pairs, the listening periods, settings writes with their acknowledgement, "Cihazı
+// Yapılandır" and "Fabrika Ayarlarına Dön", and the tool's other messages (factory
+// settings, reset, time synchronisation, IP change).
 // Everything runs on the calling thread; every wait pumps the GUI through the hook.
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "netconfig/device_list.h"
 #include "netconfig/receive_buffer.h"
+#include "platform/udp_failure.h"
 #include "platform/udp_socket.h"
 
 namespace belora::netconfig {
@@ -18,14 +21,15 @@ using belora::kPorts5000;
 using belora::kPorts67;
 using belora::TPortPair;
 
+// The pairs a search tries, in order; a module answering on one keeps to it.
+inline constexpr TPortPair kModule_Port_Pairs[] = {kPorts67, kPorts5000};
+// The pair whose local port is Local: the modules listen one port above it.
+constexpr TPortPair Port_Pair_Of(uint16_t Local) { return {Local, uint16_t(Local + 1)}; }
+
 enum class TUdpResult : uint8_t {
   urOk,
-  urBindFailed,      // the local port could not be bound (privilege, in use, ...)
-  urBadAdapter,      // no adapter of this PC holds the address
+  urSocket,          // the socket could not be used: Socket says how
   urNoAdapter,       // a search over all adapters found none
-  urBadTarget,       // the target looks like an address but is not one
-  urSendFailed,      // the socket refused the datagram
-  urReceiveFailed,   // waiting for or reading datagrams failed
   urNoAnswer,        // no datagram within the listening period
   urNotAcknowledge,  // the first answer was no acknowledgement
   urOtherModule,     // the acknowledgement names another module
@@ -34,9 +38,7 @@ enum class TUdpResult : uint8_t {
 
 struct TUdpStatus {
   TUdpResult Code = TUdpResult::urOk;
-  int Error = 0;        // errno of the socket layer, when it failed
-  uint16_t Port = 0;    // the port concerned
-  std::string Address;  // the adapter or target concerned
+  TUdpFailure Socket;  // with urSocket
   bool Ok() const { return Code == TUdpResult::urOk; }
   // For the operator, naming the port or address and the reason.
   std::string Text() const;
@@ -73,16 +75,41 @@ struct TSearchOptions {
   // Adapter addresses, one pass series each; empty = every adapter of the PC
   // (loopback left out); {""} = one series bound to every address.
   std::vector<std::string> Adapters;
-  std::vector<TPortPair> Port_Pairs = {kPorts67, kPorts5000};
+  std::vector<TPortPair> Port_Pairs{std::begin(kModule_Port_Pairs), std::end(kModule_Port_Pairs)};
   std::string IP;            // search by address: unicast to it instead of broadcast
   bool Add_Enabled = false;  // an answer from a listed module updates its entry
   bool New_List = true;      // the list starts empty ("Ara")
+  // Before each adapter's passes: which adapter of how many (progress).
+  std::function<void(size_t Index, size_t Count)> On_Adapter;
 };
+
+// The module window's three searches: "Ara" starts a new list, "Ekle" adds to it, both
+// through Adapter ("" = every adapter) on both pairs; "IP ile Doğrudan Ara" asks IP alone,
+// through whatever adapter routing picks, on the pair in force, adding.
+enum class TSearchCommand : uint8_t { scNew, scAdd, scByAddress };
+TSearchOptions Search_Options(TSearchCommand Command, const std::string& Adapter, const std::string& IP,
+                              TPortPair In_Force);
 
 struct TPassReport {
   std::string Adapter;
   TPortPair Ports;
   TUdpStatus Status;
+};
+
+// The clock step that "Cihazı Yapılandır" and "Fabrika Ayarlarına Dön" begin with: the
+// adapter and pair the time goes out on, and whether the command stops when it could not.
+struct TClockStep {
+  std::string Adapter;
+  TPortPair Ports = kPorts5000;
+  bool Required = false;
+};
+
+// How a command that sets the clocks first went.
+struct TClockedStatus {
+  TUdpStatus Clock;
+  // The command's own status, or the clock step's failure when that stopped it.
+  TUdpStatus Command;
+  bool Ok() const { return Clock.Ok() && Command.Ok(); }
 };
 
 class TModuleConversation {
@@ -114,6 +141,13 @@ class TModuleConversation {
   // Device_MAC; on success the module is known at its new address (Device_IP_Id).
   TUdpStatus Write_Settings(TDeviceInfo& Module, const TModuleAddress& To);
   TUdpStatus Factory_Settings(const TDeviceInfo& Module, const TModuleAddress& To);
+  // "Cihazı Yapılandır": the clocks, then the default profile named Name with a fresh MAC,
+  // written where the module was found. On_Filled sees the record before it is written.
+  // Acknowledged, the module is known by its new MAC and address.
+  TClockedStatus Configure(TDeviceInfo& Module, const std::string& Name, const TClockStep& Clock,
+                           const std::function<void(TDeviceInfo&)>& On_Filled = {});
+  // "Fabrika Ayarlarına Dön": the clocks, then the factory message where the module was found.
+  TClockedStatus Factory(const TDeviceInfo& Module, const TClockStep& Clock);
   // Sent twice, about 1 ms apart.
   TUdpStatus Reset_Module(const TDeviceInfo& Module, const TModuleAddress& To);
   // Broadcasts; Adapter "" lets routing choose the adapter.

@@ -336,7 +336,7 @@ void TFormFirmware::Show_Device_Info(const firmware::TBootDeviceInfo& Info) {
 }
 
 void TFormFirmware::Show_Result(const firmware::TBootResult& R) {
-  Dlg_ShowMessage(R.ErrCode, Metin(R.Message), QString::fromStdString(R.Detail));
+  Dlg_ShowMessage(R.ErrCode, Metin(R.Message), QString::fromStdString(R.Reason()));
 }
 
 void TFormFirmware::Btn_StartClick() {

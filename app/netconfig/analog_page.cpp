@@ -20,19 +20,12 @@ enum { kAll, kEthernetOnly, kUARTOnly };
 
 }  // namespace
 
-bool TAnalogPage::Has_ADC(const TDeviceInfo& D) {
-  const int m = D.Device_Model;
-  const bool model = (m >= 1 && m <= 11) || m == 18 || (m >= 87 && m <= 100) || m == 102 || m == 147 || m == 148 ||
-                     (m >= 155 && m <= 159);
-  return D.ADC.Gonderme_Hatti != 0 && model;
-}
-
 TAnalogPage::TAnalogPage(QWidget* parent) : QWidget(parent) {
   Check_Analog = Make<QCheckBox>(this, "Check_Analog", QStringLiteral(" Analog Sensör Kullanımı"));
   Analog_Grubu = Make<QGroupBox>(this, "Analog_Grubu", QString());
   Combo_Gonderim_Hatti = List(Analog_Grubu, "Combo_Gonderim_Hatti",
                               {QStringLiteral("Tümü"), QStringLiteral("Ethernet"), QStringLiteral("Seri Kanal")});
-  Veri_Araligi = Number(Analog_Grubu, "Veri_Araligi", 0, 4294967295LL);
+  Veri_Araligi = Number(Analog_Grubu, "Veri_Araligi", "adc-interval-ms");
   Analog_Aciklama = Make<QLabel>(Analog_Grubu, "Analog_Aciklama",
                                  QStringLiteral("Açıklama:\n"
                                                 "Paket Formatı:\n"
@@ -63,7 +56,7 @@ TAnalogPage::TAnalogPage(QWidget* parent) : QWidget(parent) {
 }
 
 void TAnalogPage::Show(const TDeviceInfo& D) {
-  const bool adc = Has_ADC(D);
+  const bool adc = Has_Analog(D);
   Check_Analog->setChecked(adc);
   Analog_Aciklama->setEnabled(adc);
   if (!adc) {
@@ -82,7 +75,7 @@ void TAnalogPage::Show(const TDeviceInfo& D) {
 }
 
 void TAnalogPage::Enabling(const TDeviceInfo& D) {
-  const bool adc = Has_ADC(D);
+  const bool adc = Has_Analog(D);
   for (QWidget* w : {static_cast<QWidget*>(Analog_Grubu), static_cast<QWidget*>(Combo_Gonderim_Hatti),
                      static_cast<QWidget*>(Veri_Araligi), static_cast<QWidget*>(Analog_Aciklama)})
     w->setEnabled(adc);

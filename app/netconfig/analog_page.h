@@ -21,7 +21,6 @@ class TAnalogPage : public QWidget {
   explicit TAnalogPage(QWidget* parent = nullptr);
 
   // The module has an analog input and sends its readings somewhere.
-  static bool Has_ADC(const netconfig::TDeviceInfo& D);
 
   void Show(const netconfig::TDeviceInfo& D);
   void Store(netconfig::TDeviceInfo& D);

@@ -31,7 +31,7 @@ TNetworkPage::TNetworkPage(QWidget* parent) : QWidget(parent) {
   Mask_Adr = new TAdresSatiri(QStringLiteral("Mask_Adr"), this);
   Gateway_Adr = new TAdresSatiri(QStringLiteral("Gateway_Adr"), this);
   DNS1_Adr = new TAdresSatiri(QStringLiteral("DNS1_Adr"), this);
-  Dinleme_Portu = Number(this, "Dinleme_Portu", 0, 65535);
+  Dinleme_Portu = Number(this, "Dinleme_Portu", "port");
 
   auto* shown = new QGridLayout;
   shown->setHorizontalSpacing(12);
@@ -67,7 +67,7 @@ TNetworkPage::TNetworkPage(QWidget* parent) : QWidget(parent) {
   hidden->addWidget(new QLabel(QStringLiteral("Cihaz Adı"), Gizli_Alan), r, 0);
   hidden->addWidget(Cihaz_Adi, r++, 1);
 
-  Cihaz_Id = Number(Gizli_Alan, "Cihaz_Id", 0, 4294967295LL);
+  Cihaz_Id = Number(Gizli_Alan, "Cihaz_Id", "id");
   Cihaz_Zamani = Make<QLabel>(Gizli_Alan, "Cihaz_Zamani", QString());
   Cihaz_Zamani->hide();
   auto* id_row = new QHBoxLayout;
@@ -85,7 +85,7 @@ TNetworkPage::TNetworkPage(QWidget* parent) : QWidget(parent) {
   hidden->addWidget(Sunucu_MAC, r++, 1);
 
   Label_Sunucu_Portu = new QLabel(QStringLiteral("Sunucu Portu"), Gizli_Alan);
-  Sunucu_Portu = Number(Gizli_Alan, "Sunucu_Portu", 0, 65535);
+  Sunucu_Portu = Number(Gizli_Alan, "Sunucu_Portu", "server-port");
   hidden->addWidget(Label_Sunucu_Portu, r, 0);
   hidden->addWidget(Sunucu_Portu, r++, 1, Qt::AlignLeft);
   Label_Sunucu_IP = new QLabel(QStringLiteral("Sunucu IP"), Gizli_Alan);
@@ -99,7 +99,7 @@ TNetworkPage::TNetworkPage(QWidget* parent) : QWidget(parent) {
   hidden->addWidget(new QLabel(QStringLiteral("Protokol"), Gizli_Alan), r, 0);
   hidden->addWidget(Combo_Protokol, r++, 1, Qt::AlignLeft);
 
-  TCP_MTU = Number(Gizli_Alan, "TCP_MTU", 100, 1396);
+  TCP_MTU = Number(Gizli_Alan, "TCP_MTU", "mtu");
   auto* mtu_row = new QHBoxLayout;
   mtu_row->setSpacing(8);
   mtu_row->addWidget(TCP_MTU);
@@ -128,7 +128,7 @@ TNetworkPage::TNetworkPage(QWidget* parent) : QWidget(parent) {
   script_row->addWidget(Btn_Dosya_Yolu);
   Combo_Metod = List(HTTP_Grubu, "Combo_Metod",
                      {QStringLiteral("GET"), QStringLiteral("POST"), QStringLiteral("GET  (URL Kodlamasız)")});
-  Timeout = Number(HTTP_Grubu, "Timeout", 0, 65535);
+  Timeout = Number(HTTP_Grubu, "Timeout", "http-timeout-s");
   auto* timeout_row = new QHBoxLayout;
   timeout_row->setSpacing(8);
   timeout_row->addWidget(Timeout);
@@ -198,7 +198,7 @@ void TNetworkPage::Show_Script_Name(const QString& Text) {
   Dosya_Yolu->setToolTip(Text);
 }
 
-void TNetworkPage::Show(netconfig::TDeviceInfo& D) {
+void TNetworkPage::Show(const netconfig::TDeviceInfo& D) {
   const bool fifo = D.Protocol_Type == netconfig::cptFIFOPack;
   Check_DHCP->setChecked(D.DHCP_Enable);
   IP_Adr->Set_Bytes(D.Device_IP);
@@ -213,14 +213,11 @@ void TNetworkPage::Show(netconfig::TDeviceInfo& D) {
   Sunucu_Portu->SetValue(D.Sunucu_Portu);
   Sunucu_IP_Adr->Set_Bytes(D.Sunucu_IP);
 
-  D.Calisma_Protokolu = netconfig::cpTCP;
-  D.Calisma_Modu = netconfig::cmServer;
+  // Shown as it will be stored: a TCP server without web requests.
   Combo_Protokol->setCurrentIndex(2);
-
-  TCP_MTU->SetValue(fifo ? D.TCP_MTU : 1365);
+  TCP_MTU->SetValue(netconfig::Stored_MTU(D));
   Check_Web_Modu->setChecked(false);
-  Check_LCD_Swap->setVisible(TDeviceModelsManagement::Is_GLCD_Device(D.Device_Model) &&
-                             !TDeviceModelsManagement::Is_TFT_Device(D.Device_Model));
+  Check_LCD_Swap->setVisible(netconfig::Has_LCD_Swap(D));
   Check_LCD_Swap->setChecked(fifo ? D.Device_Options.GLCD_CS_Swap : D.Method == netconfig::mPost);
   Alan_Adi->setText(QString::fromStdString(D.Host_Name).left(63));
   Show_Script_Name(QString::fromStdString(D.Script_Name));
@@ -243,18 +240,13 @@ void TNetworkPage::Store(netconfig::TDeviceInfo& D) {
   D.Device_Id = uint32_t(Cihaz_Id->Value());
   D.Sunucu_Portu = uint16_t(Sunucu_Portu->Value());
   D.Sunucu_IP = Sunucu_IP_Adr->Bytes();
-  D.Calisma_Protokolu = netconfig::cpTCP;
-  D.Calisma_Modu = netconfig::cmServer;
   D.TCP_MTU = uint32_t(TCP_MTU->Value());
-  (fifo ? D.Device_Options.Web_Request : D.Web_Request) = false;
 
   // The box stands for the GLCD chip-select swap on packed modules; older access and
   // panel firmware read it from the HTTP method instead.
   if (fifo) {
     D.Device_Options.GLCD_CS_Swap = Check_LCD_Swap->isChecked();
-  } else if (TDeviceModelsManagement::Is_Access_Device(D.Device_Model) ||
-             (TDeviceModelsManagement::Is_Panel_Device(D.Device_Model) &&
-              (D.Protocol_Type == netconfig::cptDevice800 || D.Protocol_Type == netconfig::cptDevice801))) {
+  } else if (netconfig::LCD_Swap_In_Method(D)) {
     Combo_Metod->setCurrentIndex(Check_LCD_Swap->isChecked() ? netconfig::mPost : netconfig::mGet);
   }
 

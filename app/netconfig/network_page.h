@@ -26,7 +26,7 @@ class TNetworkPage : public QWidget {
   explicit TNetworkPage(QWidget* parent = nullptr);
 
   // Showing forces the record to a TCP server, as the module tool only offers that.
-  void Show(netconfig::TDeviceInfo& D);
+  void Show(const netconfig::TDeviceInfo& D);
   void Store(netconfig::TDeviceInfo& D);
   void Clear();
 

@@ -3,33 +3,21 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QHeaderView>
-#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMenu>
-#include <QMenuBar>
-#include <QPainter>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QStatusBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "app/common/device_password_window.h"
 #include "app/common/messages.h"
 #include "app/firmware/firmware_form.h"
 #include "app/netconfig/settings_pages.h"
-#include "netconfig/default_profile.h"
-#include "netconfig/scrambling.h"
-#include "support/istr.h"
+#include "netconfig/settings_schema.h"
 #include "support/izaman.h"
 #include "support/network_adaptors.h"
-#include "widgets/busy_indicator.h"
 
 namespace belora::app {
 
@@ -38,28 +26,10 @@ using netconfig::TDeviceList;
 
 namespace {
 
-// The scrambled form of the four-character service code.
-const char kServis_Kodu[] = "C7900754";
-const char kWeb_Adresi[] = "1A171713D38BCECED7D7D78E92561EDE93528E561B525E131E56";
 constexpr int kRol_Indeks = Qt::UserRole;
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 std::string S(const QString& s) { return s.toStdString(); }
-
-QPixmap Nokta(const QColor& Renk) {
-  QPixmap p(14, 14);
-  p.fill(Qt::transparent);
-  QPainter g(&p);
-  g.setRenderHint(QPainter::Antialiasing);
-  g.setPen(Renk.darker(150));
-  g.setBrush(Renk);
-  g.drawEllipse(1, 1, 12, 12);
-  return p;
-}
-
-QIcon Baglanti_Resmi(uint32_t Durum) {
-  return QIcon(Nokta(Durum == 1 ? QColor(0, 170, 0) : QColor(170, 170, 170)));
-}
 
 // While it lives: hourglass cursor.
 struct TKumSaati {
@@ -79,236 +49,12 @@ TFormNetworkMain::TFormNetworkMain(QWidget* parent) : QDialog(parent), FDI(TDevi
     if (!FYapilandir_Etkin) Refresh_Device_List();
     Status_Text();
   };
-  Timer_Flash.setInterval(25);
-  connect(&Timer_Flash, &QTimer::timeout, this, [this] { Flash_Tick(); });
-  connect(&Timer_Progress, &QTimer::timeout, this, [this] {
-    if (Progress_Bar->value() < FProgress_Max) Progress_Bar->setValue(Progress_Bar->value() + 1);
-    else Timer_Progress.stop();
-  });
   Program_Baslat = [](const QString& Program, const QStringList& Args) {
     return QProcess::startDetached(Program, Args);
   };
 }
 
 TFormNetworkMain::~TFormNetworkMain() = default;
-
-void TFormNetworkMain::Arayuzu_Kur() {
-  auto* kok = new QVBoxLayout(this);
-  kok->setContentsMargins(0, 0, 0, 0);
-  kok->setSpacing(0);
-  auto* govde = new QWidget(this);
-  auto* yatay = new QHBoxLayout(govde);
-  yatay->setContentsMargins(6, 6, 6, 0);
-
-  auto* sol = new QWidget(govde);
-  auto* sol_dikey = new QVBoxLayout(sol);
-  sol_dikey->setContentsMargins(0, 0, 0, 0);
-  sol_dikey->addWidget(Adaptor_Cubugu());
-  sol_dikey->addWidget(Liste_Alani(), 1);
-  sol_dikey->addWidget(Lejant());
-  yatay->addWidget(sol, 1);
-
-  Pages = new TSettingsPages(govde);
-  Pages->setFixedWidth(560);
-  yatay->addWidget(Pages, 0);
-  connect(Pages, &TSettingsPages::Device_Stored, this, [this] {
-    QTreeWidgetItem* row = Selected_Row();
-    if (row && Pages->Device()) row->setText(0, Q(netconfig::IP_Text(Pages->Device()->Device_IP)));
-  });
-  connect(Pages, &TSettingsPages::Ping_Finished, this, [this] { Board_List->setFocus(); });
-
-  Firmware = new TFormFirmware(this);
-  Firmware->hide();
-
-  auto* durum = new QStatusBar(this);
-  Label_Status = new QLabel(durum);
-  durum->addWidget(Label_Status, 1);
-  durum->setSizeGripEnabled(false);
-
-  kok->addWidget(govde, 1);
-  kok->addWidget(durum);
-  Menuleri_Kur();
-}
-
-QWidget* TFormNetworkMain::Adaptor_Cubugu() {
-  Bar = new QWidget(this);
-  auto* h = new QHBoxLayout(Bar);
-  h->setContentsMargins(0, 0, 0, 0);
-  auto dugme = [&](const QString& Baslik, bool Gorunur) {
-    auto* b = new QPushButton(Baslik, Bar);
-    b->setVisible(Gorunur);
-    h->addWidget(b);
-    return b;
-  };
-  Btn_Guvenlik_Duvari = dugme("Güvenlik Duvarı", true);
-  Btn_Guvenlik_Duvari->setFlat(true);
-  Btn_Guvenlik_Duvari->setToolTip("Güvenlik duvarı ayarlarını aç");
-  Btn_Ag_Ayarlari = dugme("Ağ Ayarları", true);
-  Btn_Ag_Ayarlari->setFlat(true);
-  Btn_Ag_Ayarlari->setToolTip("Ağ bağlantıları ayarlarını aç");
-  Combo_Network = new QComboBox(Bar);
-  Combo_Network->setObjectName("Combo_Network");
-  Combo_Network->setMinimumWidth(130);
-  h->addWidget(Combo_Network, 1);
-  Btn_Gonder = dugme("Cihaza Yaz", true);
-  Btn_Ara_Adaptor = dugme("Ara", true);
-  Btn_Sifre = dugme("Şifre Girişi", false);
-  Btn_Ara_Biriktir = dugme("Ara-Biriktir", false);
-  Btn_Fabrika = dugme("F", false);
-  Btn_Fabrika->setStyleSheet("color: red; font-weight: bold;");
-  Btn_Yapilandir = dugme("Y", false);
-  Btn_Yapilandir->setStyleSheet("color: blue; font-weight: bold;");
-  Btn_Id_Degistir = dugme("Id Değiştir", false);
-  Btn_Cihazi_Sec = dugme("Cihazı Seç", false);
-  Combo_Broadcast_Port = new QComboBox(Bar);
-  Combo_Broadcast_Port->addItems({"67", "5000"});
-  Combo_Broadcast_Port->hide();
-  h->addWidget(Combo_Broadcast_Port);
-
-  connect(Btn_Guvenlik_Duvari, &QPushButton::clicked, this, [this] { Guvenlik_Duvari(); });
-  connect(Btn_Ag_Ayarlari, &QPushButton::clicked, this, [this] { Ag_Ayarlari(); });
-  connect(Btn_Gonder, &QPushButton::clicked, this, [this] { Cihaza_Yaz(); });
-  connect(Btn_Ara_Adaptor, &QPushButton::clicked, this, [this] { Search(TArama::Ara); });
-  connect(Btn_Sifre, &QPushButton::clicked, this, [this] { Sifre_Girisi(); });
-  connect(Btn_Ara_Biriktir, &QPushButton::clicked, this, [this] { Search(TArama::Ekle); });
-  connect(Btn_Fabrika, &QPushButton::clicked, this, [this] { Fabrika_Ayarlari(); });
-  connect(Btn_Yapilandir, &QPushButton::clicked, this, [this] { Cihazi_Yapilandir(); });
-  connect(Btn_Id_Degistir, &QPushButton::clicked, this, [this] { Id_Degistir(); });
-  connect(Btn_Cihazi_Sec, &QPushButton::clicked, this, [this] { done(QDialog::Accepted); });
-  connect(Combo_Broadcast_Port, &QComboBox::activated, this,
-          [this](int i) { Set_Ports(i == 0 ? netconfig::kPorts67 : netconfig::kPorts5000); });
-  return Bar;
-}
-
-QWidget* TFormNetworkMain::Liste_Alani() {
-  auto* alan = new QWidget(this);
-  // One cell holds the list with the busy layer and the not-found panel over it.
-  auto* g = new QGridLayout(alan);
-  g->setContentsMargins(0, 0, 0, 0);
-  Board_List = new QTreeWidget(alan);
-  Board_List->setObjectName("Board_List");
-  Board_List->setHeaderLabels({"IP Adresi", "MAC Adresi", "Version", "Model", "Cihaz Adı"});
-  Board_List->setRootIsDecorated(false);
-  Board_List->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  Board_List->setSelectionMode(QAbstractItemView::SingleSelection);
-  Board_List->setContextMenuPolicy(Qt::CustomContextMenu);
-  Board_List->header()->resizeSection(0, 132);
-  Board_List->header()->resizeSection(1, 126);
-  Board_List->header()->resizeSection(2, 54);
-  Board_List->header()->resizeSection(3, 96);
-  Board_List->installEventFilter(this);
-  g->addWidget(Board_List, 0, 0);
-  connect(Board_List, &QTreeWidget::itemClicked, this, [this] { Show_Selected(); });
-  connect(Board_List, &QTreeWidget::itemDoubleClicked, this, [this] { done(QDialog::Accepted); });
-  connect(Board_List, &QWidget::customContextMenuRequested, this,
-          [this](const QPoint& p) { Popup_List->popup(Board_List->viewport()->mapToGlobal(p)); });
-
-  Panel_Not_Found = new QLabel("Cihaz Bulunamadı", alan);
-  Panel_Not_Found->setAlignment(Qt::AlignCenter);
-  Panel_Not_Found->setFixedSize(260, 60);
-  QFont f = Panel_Not_Found->font();
-  f.setPointSize(f.pointSize() + 4);
-  f.setBold(true);
-  Panel_Not_Found->setFont(f);
-  Panel_Not_Found->setAutoFillBackground(true);
-  Panel_Not_Found->installEventFilter(this);
-  Panel_Not_Found->hide();
-  g->addWidget(Panel_Not_Found, 0, 0, Qt::AlignCenter);
-
-  Panel_Busy = new QFrame(alan);
-  static_cast<QFrame*>(Panel_Busy)->setFrameShape(QFrame::StyledPanel);
-  Panel_Busy->setAutoFillBackground(true);
-  Panel_Busy->setFixedWidth(300);
-  auto* b = new QVBoxLayout(Panel_Busy);
-  auto* ust = new QHBoxLayout;
-  Animasyon = new widgets::TAnimasyon(Panel_Busy);
-  ust->addWidget(Animasyon);
-  ust->addWidget(new QLabel("Lütfen, bekleyiniz...", Panel_Busy), 1);
-  b->addLayout(ust);
-  Label_Busy = new QLabel(Panel_Busy);
-  Label_Busy->setWordWrap(true);
-  Label_Busy->hide();
-  b->addWidget(Label_Busy);
-  Progress_Bar = new QProgressBar(Panel_Busy);
-  Progress_Bar->setRange(0, 100);
-  b->addWidget(Progress_Bar);
-  Panel_Busy->hide();
-  g->addWidget(Panel_Busy, 0, 0, Qt::AlignCenter);
-  return alan;
-}
-
-QWidget* TFormNetworkMain::Lejant() {
-  auto* l = new QWidget(this);
-  auto* g = new QGridLayout(l);
-  g->setContentsMargins(2, 2, 2, 2);
-  auto resimli = [&](const QPixmap& Resim, const QString& Metin, int Satir, int Sutun) {
-    auto* h = new QHBoxLayout;
-    auto* r = new QLabel(l);
-    r->setPixmap(Resim);
-    h->addWidget(r);
-    h->addWidget(new QLabel(Metin, l), 1);
-    g->addLayout(h, Satir, Sutun);
-  };
-  resimli(Nokta(QColor(0, 170, 0)), "Bağlanmış", 0, 0);
-  resimli(Nokta(QColor(170, 170, 170)), "Bağlantı yok", 1, 0);
-  Label_Network = new QLabel("Network (000.000.000.000)", l);
-  g->addWidget(Label_Network, 2, 0);
-  auto renkli = [&](const QString& Renk, const QString& Metin, int Satir) {
-    auto* k = new QLabel(Metin, l);
-    k->setStyleSheet("color: " + Renk + ";");
-    g->addWidget(k, Satir, 1);
-  };
-  renkli("red", "MAC çakışması", 0);
-  renkli("blue", "IP çakışması", 1);
-  renkli("fuchsia", "Cihaz yapılandırılmamış", 2);
-  return l;
-}
-
-void TFormNetworkMain::Menuleri_Kur() {
-  auto* cubuk = new QMenuBar(this);
-  layout()->setMenuBar(cubuk);
-  QMenu* dosya = cubuk->addMenu("Dosya");
-  QMenu* ayarlar = dosya->addMenu("Cihaz Ayarları");
-  Act_Fabrika = ayarlar->addAction("Fabrika Ayarlarına Dön", this, [this] { Fabrika_Ayarlari(); });
-  Act_Yapilandir = ayarlar->addAction("Cihazı Yapılandır", this, [this] { Cihazi_Yapilandir(); });
-  Act_Ozel_Ara = ayarlar->addAction("Özel Ara", this, [this] { Ozel_Ara(); });
-  Act_Sifre = dosya->addAction("Şifre Girişi", this, [this] { Sifre_Girisi(); });
-  Act_Sifre->setVisible(false);
-  Act_Ara = dosya->addAction("Ara", this, [this] { Search(TArama::Ara); });
-  Act_Ekle = dosya->addAction("Ekle", this, [this] { Search(TArama::Ekle); });
-  Act_IP_Ile_Ara = dosya->addAction("IP ile Doğrudan Ara", this, [this] { Search(TArama::IP_Ile); });
-  Act_IP_Degistir = dosya->addAction("IP Değiştir", this, [this] { IP_Degistir(); });
-  Act_IP_Degistir->setVisible(false);
-  dosya->addAction("Firmware")->setVisible(false);
-  Act_Saat_Esitle = dosya->addAction("Saat Eşitle", this, [this] { Saat_Esitle(); });
-  Act_Reset_All = dosya->addAction("Tüm Cihazları Resetle", this, [this] { Reset_All(); });
-  Act_Reset = dosya->addAction("Resetle", this, [this] { Reset_Selected(); });
-  for (QAction* a : {Act_Reset_All, Act_Reset}) {
-    a->setVisible(false);
-    a->setEnabled(false);
-  }
-  dosya->addAction("Ağ Ayarları", this, [this] { Ag_Ayarlari(); })->setVisible(false);
-  dosya->addAction("Güvenlik Duvarı", this, [this] { Guvenlik_Duvari(); })->setVisible(false);
-  dosya->addSeparator();
-  dosya->addAction("Çıkış", this, [this] { reject(); });
-  QMenu* yardim = cubuk->addMenu("Yardım");
-  yardim->menuAction()->setVisible(false);
-  yardim->addAction(Q(iStr::Sifresini_Coz(kWeb_Adresi)));
-  yardim->addAction("Hakkında", this, [this] { Mesaj_Goster(this, Uygulama_Basligi(), 0); });
-
-  Popup_List = new QMenu(this);
-  Act_Kopyala = Popup_List->addAction("Kopyala", this, [this] { Kopyala(); });
-  Act_Kopyala->setShortcut(QKeySequence("Ctrl+C"));
-  Act_Yapistir = Popup_List->addAction("Yapıştır", this, [this] { Yapistir(false); });
-  Act_Yapistir->setShortcut(QKeySequence("Ctrl+V"));
-  Act_Yapistir_MAC = Popup_List->addAction("Yapıştır  (MAC Adresi Dahil)", this, [this] { Yapistir(true); });
-  Act_Pop_Fabrika = Popup_List->addAction("Fabrika Ayarları", this, [this] { Fabrika_Ayarlari(); });
-  Act_Pop_Yapilandir = Popup_List->addAction("Cihazı Yapıladır", this, [this] { Cihazi_Yapilandir(); });
-  Popup_List->addAction("IP ile Doğrudan Ara", this, [this] { Search(TArama::IP_Ile); });
-  Act_Pop_Saat_Esitle = Popup_List->addAction("Saat Eşitle", this, [this] { Saat_Esitle(); });
-  for (QAction* a : {Act_Yapistir, Act_Yapistir_MAC, Act_Pop_Fabrika, Act_Pop_Yapilandir, Act_Pop_Saat_Esitle})
-    a->setVisible(false);
-}
 
 void TFormNetworkMain::Load_Adapters() {
   TUlbNetworkAdaptors adaptors;
@@ -345,8 +91,8 @@ void TFormNetworkMain::done(int r) {
 }
 
 void TFormNetworkMain::keyReleaseEvent(QKeyEvent* e) {
-  if (FServis && e->key() == Qt::Key_F1) Search(TArama::Ara);
-  else if (FServis && e->key() == Qt::Key_F2) Search(TArama::Ekle);
+  if (Service_Mode() && e->key() == Qt::Key_F1) Search(TArama::Ara);
+  else if (Service_Mode() && e->key() == Qt::Key_F2) Search(TArama::Ekle);
   else QDialog::keyReleaseEvent(e);
 }
 
@@ -372,8 +118,7 @@ bool TFormNetworkMain::eventFilter(QObject* o, QEvent* e) {
 void TFormNetworkMain::Service_Key(QKeyEvent* e, bool& Yutuldu) {
   if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
     Yutuldu = true;
-    if (!FServis && iStr::Sifreli_Yazi(S(FPassword)) == kServis_Kodu) {
-      FServis = true;
+    if (FServis.Enter()) {
       Btn_Id_Degistir->show();
       Pages->Set_Service_Mode(true);
       for (QAction* a : {Act_Pop_Fabrika, Act_Pop_Yapilandir, Act_Pop_Saat_Esitle}) a->setVisible(true);
@@ -382,13 +127,7 @@ void TFormNetworkMain::Service_Key(QKeyEvent* e, bool& Yutuldu) {
   }
   const QString t = e->text();
   if (t.size() != 1 || (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) return;
-  const ushort c = t[0].unicode();
-  // Upper-cased by the English rules: a dotless or dotted i is no letter of the code.
-  const ushort u = c >= 'a' && c <= 'z' ? ushort(c - 32) : c;
-  if ((u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z')) {
-    FPassword += t;
-    Yutuldu = true;
-  }
+  Yutuldu = FServis.Type(t[0].unicode());
 }
 
 // ---- list ----
@@ -444,6 +183,13 @@ void TFormNetworkMain::Refresh_Device_List() {
   Show_Selected();
 }
 
+void TFormNetworkMain::Show_Row_Address(const TDeviceInfo& D) {
+  if (QTreeWidgetItem* row = Selected_Row()) {
+    row->setText(0, Q(netconfig::IP_Text(D.Device_IP)));
+    row->setText(1, Q(netconfig::MAC_Text(D.Device_MAC)));
+  }
+}
+
 void TFormNetworkMain::Color_Rows() {
   for (int r = 0; r < Board_List->topLevelItemCount(); ++r) {
     QTreeWidgetItem* row = Board_List->topLevelItem(r);
@@ -468,94 +214,28 @@ void TFormNetworkMain::Status_Text() {
   Label_Status->setText("Toplam " + QString::number(Device_List().Count()) + " Cihaz");
 }
 
-// ---- busy layer, progress, not-found panel ----
-
-void TFormNetworkMain::Show_Busy(bool On, const QString& Text) {
-  Label_Busy->setText(Text);
-  Label_Busy->setVisible(On && !Text.isEmpty());
-  if (On) {
-    Panel_Busy->show();
-    Panel_Busy->raise();
-    Animasyon->Baslat();
-  } else {
-    Animasyon->Durdur();
-    Panel_Busy->hide();
-  }
-}
-
-void TFormNetworkMain::Enable_Controls(bool On) {
-  Board_List->setEnabled(On);
-  Pages->setEnabled(On);
-  Bar->setEnabled(On);
-  layout()->menuBar()->setEnabled(On);
-  for (QAction* a : Popup_List->actions()) a->setEnabled(On);
-}
-
-void TFormNetworkMain::Start_Progress(int Interval_Ms, int Maximum) {
-  FProgress_Max = Maximum;
-  Progress_Bar->setRange(0, Maximum);
-  Progress_Bar->setValue(0);
-  Progress_Bar->show();
-  Timer_Progress.start(Interval_Ms);
-}
-
-void TFormNetworkMain::Stop_Progress() {
-  Timer_Progress.stop();
-  Progress_Bar->setValue(Progress_Bar->maximum());
-  iZaman::Wait(500);
-  Progress_Bar->hide();
-}
-
-void TFormNetworkMain::Show_Not_Found(bool On) {
-  Timer_Flash.stop();
-  FFlash_Sayac = 0;
-  if (!On) {
-    Panel_Not_Found->hide();
-    return;
-  }
-  QApplication::beep();
-  Panel_Not_Found->show();
-  Panel_Not_Found->raise();
-  Flash_Tick();
-  Timer_Flash.start();
-}
-
-void TFormNetworkMain::Flash_Tick() {
-  const bool cift = FFlash_Sayac % 2 == 0;
-  Panel_Not_Found->setStyleSheet(cift ? "background: red; color: white;" : "background: white; color: gray;");
-  if (++FFlash_Sayac >= 8) Timer_Flash.stop();
-}
-
 void TFormNetworkMain::Set_Ports(netconfig::TPortPair Ports) {
   FPorts = Ports;
-  Combo_Broadcast_Port->setCurrentIndex(Ports == netconfig::kPorts67 ? 0 : 1);
+  Combo_Broadcast_Port->setCurrentIndex(Combo_Broadcast_Port->findData(Ports.Local));
   Firmware->Set_Ports(Ports.Local, Ports.Remote);
 }
 
 // ---- search commands ----
 
-bool TFormNetworkMain::Girdi(const QString& Baslik, const QString& Etiket, QString& Metin) {
-  if (Girdi_Kutusu) return Girdi_Kutusu(Baslik, Etiket, Metin);
-  bool ok = false;
-  const QString t = QInputDialog::getText(this, Baslik, Etiket, QLineEdit::Normal, Metin, &ok);
-  if (ok) Metin = t;
-  return ok;
-}
-
 void TFormNetworkMain::Search(TArama Komut) {
   if (Combo_Network->currentIndex() <= 0) Load_Adapters();
   FEnableAdd = Komut == TArama::Ekle;
-  if (Komut == TArama::IP_Ile) {
-    QString ip = "192.168.1.";
-    if (!Girdi("IP ile Ara", "IP Adresi", ip)) {
-      FIPNo.clear();
-      return;
-    }
-    FIPNo = S(ip);
-    FEnableAdd = true;
-  } else {
-    FIPNo.clear();
-  }
+  FIPNo.clear();
+  QString ip = "192.168.1.";
+  if (Komut == TArama::IP_Ile && !Girdi("IP ile Ara", "IP Adresi", ip)) return;
+  if (Komut == TArama::IP_Ile) FIPNo = S(ip);
+  const auto command = Komut == TArama::Ara    ? netconfig::TSearchCommand::scNew
+                       : Komut == TArama::Ekle ? netconfig::TSearchCommand::scAdd
+                                               : netconfig::TSearchCommand::scByAddress;
+  netconfig::TSearchOptions o = netconfig::Search_Options(
+      command, Combo_Network->currentIndex() > 0 ? S(Combo_Network->currentText()) : "", FIPNo, FPorts);
+  FEnableAdd = o.Add_Enabled;
+  o.On_Adapter = [this](size_t i, size_t n) { Progress_Bar->setValue(int(std::lround((i + 1) * 100.0 / n))); };
   if (Komut == TArama::Ara) Reset_Device_List();
   Pages->Hide_LCD_Swap();
   Label_Status->clear();
@@ -567,38 +247,13 @@ void TFormNetworkMain::Search(TArama Komut) {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   Show_Busy(true);
   FYapilandir_Etkin = false;
+  std::vector<netconfig::TPassReport> passes;
   // A pass that could not even send is told, unlike a pass nobody answered.
-  netconfig::TUdpStatus hata;
-  auto pass = [&](netconfig::TPortPair Ports) {
-    Set_Ports(Ports);
-    const netconfig::TUdpStatus s = FConv.Search_Pass(FBoundIP, FIPNo, Ports, FEnableAdd);
-    if (!s.Ok() && s.Code != netconfig::TUdpResult::urNoAnswer && hata.Ok()) hata = s;
-  };
-  auto passes = [&] {
-    for (int i = 0; i < Combo_Broadcast_Port->count(); ++i) pass(i == 0 ? netconfig::kPorts67 : netconfig::kPorts5000);
-  };
-  try {
-    if (Komut == TArama::IP_Ile) {
-      Progress_Bar->setValue(100);
-      FBoundIP.clear();
-      pass(FPorts);
-    } else if (Combo_Network->currentIndex() > 0) {
-      Progress_Bar->setValue(100);
-      FBoundIP = S(Combo_Network->currentText());
-      passes();
-    } else {
-      TUlbNetworkAdaptors adaptors;
-      adaptors.LoadAdaptors(false);
-      const auto& list = adaptors.Network_List();
-      const int n = int(list.size());
-      for (int i = 0; i < n; ++i) {
-        Progress_Bar->setValue(int(std::lround((i + 1) * 100.0 / n)));
-        FBoundIP = list[size_t(i)]->AddrIP;
-        passes();
-      }
-      if (n == 0) hata.Code = netconfig::TUdpResult::urNoAdapter;
-    }
-  } catch (const std::exception&) {
+  const netconfig::TUdpStatus hata = FConv.Search(o, &passes);
+  // The last pass's adapter and pair stay in force for the commands that follow.
+  if (!passes.empty()) {
+    FBoundIP = passes.back().Adapter;
+    Set_Ports(passes.back().Ports);
   }
   Stop_Progress();
   Show_Busy(false);
@@ -651,15 +306,14 @@ void TFormNetworkMain::Cihaza_Yaz() {
                     : QString("Cihaza yazılıyor..."));
   QApplication::setOverrideCursor(Qt::WaitCursor);
   Enable_Controls(false);
-  try {
-    if (d) {
-      const netconfig::TUdpStatus s = FConv.Write_Settings(*d, netconfig::Address_Of(*d));
-      if (s.Code == netconfig::TUdpResult::urBindFailed || s.Code == netconfig::TUdpResult::urSendFailed)
-        Mesaj_Goster(this, Q(s.Text()), 16);
-      else if (!s.Ok())
-        Mesaj_Goster(this, "İşlem başarısız!", 16);
-    }
-  } catch (const std::exception&) {
+  if (d) {
+    // The pages show every module as a TCP server; that is what it becomes.
+    netconfig::Force_Working_Mode(*d);
+    const netconfig::TUdpStatus s = FConv.Write_Settings(*d, netconfig::Address_Of(*d));
+    if (s.Socket.Kind == TUdpFailure::ufBind || s.Socket.Kind == TUdpFailure::ufSend)
+      Mesaj_Goster(this, Q(s.Text()), 16);
+    else if (!s.Ok())
+      Mesaj_Goster(this, "İşlem başarısız!", 16);
   }
   FIPNo.clear();
   Restore();
@@ -673,13 +327,11 @@ void TFormNetworkMain::Id_Degistir() {
 void TFormNetworkMain::Fabrika_Ayarlari() {
   if (!Checks()) return;
   Show_Busy(true, "Cihaz fabrika ayarlarına döndürülüyor...");
-  Saat_Esitle();
   QApplication::setOverrideCursor(Qt::WaitCursor);
   Enable_Controls(false);
-  try {
-    if (TDeviceInfo* d = Selected_Device()) FConv.Factory_Settings(*d, netconfig::Address_Of(*d));
-  } catch (const std::exception&) {
-  }
+  // As "Saat Eşitle": an unsent time does not stop the command.
+  if (TDeviceInfo* d = Selected_Device()) FConv.Factory(*d, {FBoundIP, netconfig::kPorts5000, false});
+  else FConv.Time_Sync(FBoundIP);
   QApplication::restoreOverrideCursor();
   Enable_Controls(true);
   Stop_Progress();
@@ -690,26 +342,17 @@ void TFormNetworkMain::Fabrika_Ayarlari() {
 void TFormNetworkMain::Cihazi_Yapilandir() {
   if (!Checks()) return;
   Show_Busy(true, "Cihaz yapılandırılıyor...");
-  Saat_Esitle();
   QApplication::setOverrideCursor(Qt::WaitCursor);
   Enable_Controls(false);
-  try {
-    if (TDeviceInfo* d = Selected_Device()) {
-      netconfig::Apply_Default_Profile(*d, S(Pages->Device_Name()));
-      TDeviceInfo::MAC_Uret(d->Device_MAC);
-      if (QTreeWidgetItem* row = Selected_Row()) {
-        row->setText(0, Q(netconfig::IP_Text(d->Device_IP)));
-        row->setText(1, Q(netconfig::MAC_Text(d->Device_MAC)));
-      }
-      Show_Selected();
-      if (FConv.Write_Settings(*d, netconfig::Address_Of(*d)).Ok()) {
-        d->Device_MAC_Id = d->Device_MAC;
-        d->Device_IP_Id = d->Device_IP;
-      } else {
-        Mesaj_Goster(this, "Cihaz yapılandırılamadı!", 0);
-      }
-    }
-  } catch (const std::exception&) {
+  if (TDeviceInfo* d = Selected_Device()) {
+    const netconfig::TClockedStatus s =
+        FConv.Configure(*d, S(Pages->Device_Name()), {FBoundIP, netconfig::kPorts5000, false}, [this](TDeviceInfo& m) {
+          Show_Row_Address(m);
+          Show_Selected();
+        });
+    if (!s.Command.Ok()) Mesaj_Goster(this, "Cihaz yapılandırılamadı!", 0);
+  } else {
+    FConv.Time_Sync(FBoundIP);
   }
   Restore();
 }
@@ -762,56 +405,9 @@ void TFormNetworkMain::Yapistir(bool MAC_Dahil) {
   if (!d) return;
   d->Assign(FDI.get(), MAC_Dahil);
   Show_Selected();
-  if (QTreeWidgetItem* row = Selected_Row()) {
-    row->setText(0, Q(netconfig::IP_Text(d->Device_IP)));
-    row->setText(1, Q(netconfig::MAC_Text(d->Device_MAC)));
-  }
+  Show_Row_Address(*d);
   Device_List().Mukerrer_MAC_Ayarla();
   Color_Rows();
-}
-
-void TFormNetworkMain::Sifre_Girisi() {
-  QString sifre;
-  bool ok;
-  if (Sifre_Sor) {
-    ok = Sifre_Sor(sifre);
-  } else {
-    TFormDevicePassword d(this);
-    ok = d.exec() == QDialog::Accepted;
-    sifre = d.Edit_Device_Password->text();
-  }
-  if (!ok) return;
-  const uint64_t key = netconfig::Device_Password_Key(S(sifre));
-  FDevice_Password = std::to_string(key);
-  FConv.Set_Device_Password(key);
-}
-
-// ---- desktop tools ----
-
-void TFormNetworkMain::Masaustu_Araci(const QList<QPair<QString, QStringList>>& Adaylar) {
-  TKumSaati kum;
-  bool acildi = false;
-  for (const auto& [program, args] : Adaylar)
-    if ((acildi = Program_Baslat(program, args))) break;
-  iZaman::Wait(500);
-  if (acildi) return;
-  const QString portlar = QString::number(FPorts.Local) + " ve " + QString::number(FPorts.Remote);
-  Mesaj_Goster(this,
-               "Bu bilgisayarda ağ ve güvenlik duvarı ayarları için bir araç bulunamadı.\r"
-               "Modüllerin bulunabilmesi için güvenlik duvarı gelen UDP " +
-                   portlar + " portlarına izin vermelidir.",
-               48);
-}
-
-void TFormNetworkMain::Ag_Ayarlari() {
-  Masaustu_Araci({{"nm-connection-editor", {}},
-                  {"gnome-control-center", {"network"}},
-                  {"systemsettings", {"kcm_networkmanagement"}},
-                  {"cinnamon-settings", {"network"}}});
-}
-
-void TFormNetworkMain::Guvenlik_Duvari() {
-  Masaustu_Araci({{"gufw", {}}, {"firewall-config", {}}, {"plasma-firewall-config", {}}});
 }
 
 QString TFormNetworkMain::Shown_IP() const { return Pages->Shown_IP(); }

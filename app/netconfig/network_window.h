@@ -9,8 +9,10 @@
 #include <string>
 
 #include "netconfig/conversation.h"
+#include "netconfig/service_code.h"
 
 class QAction;
+class QIcon;
 class QComboBox;
 class QLabel;
 class QMenu;
@@ -108,7 +110,7 @@ class TFormNetworkMain : public QDialog {
   void Ag_Ayarlari();
   void Guvenlik_Duvari();
 
-  bool Service_Mode() const { return FServis; }
+  bool Service_Mode() const { return FServis.On(); }
   netconfig::TPortPair Ports() const { return FPorts; }
   // The picked module's address and port as the network page shows them.
   QString Shown_IP() const;
@@ -128,6 +130,7 @@ class TFormNetworkMain : public QDialog {
   bool eventFilter(QObject* o, QEvent* e) override;
 
  private:
+  // The widgets (network_window_layout.cpp).
   void Arayuzu_Kur();
   QWidget* Adaptor_Cubugu();
   QWidget* Liste_Alani();
@@ -140,16 +143,20 @@ class TFormNetworkMain : public QDialog {
   void Stop_Progress();
   void Show_Not_Found(bool On);
   void Flash_Tick();
+  static QIcon Baglanti_Resmi(uint32_t Durum);
   void Set_Ports(netconfig::TPortPair Ports);
   void Status_Text();
   void Color_Rows();
   QTreeWidgetItem* Selected_Row() const;
+  // The selected row's address and MAC columns, after the record changed.
+  void Show_Row_Address(const netconfig::TDeviceInfo& D);
   // The checks every module command starts with; false after telling the operator why.
   bool Checks();
   // The common end of the module commands.
   void Restore();
   // The reset commands' frame: busy layer and a short progress run around the sending.
   void Reset_Run(const std::function<void()>& Send);
+  // Dialogs and desktop programs (network_window_dialogs.cpp).
   bool Girdi(const QString& Baslik, const QString& Etiket, QString& Metin);
   void Masaustu_Araci(const QList<QPair<QString, QStringList>>& Adaylar);
   void Service_Key(QKeyEvent* e, bool& Yutuldu);
@@ -157,13 +164,12 @@ class TFormNetworkMain : public QDialog {
   netconfig::TModuleConversation FConv;
   std::unique_ptr<netconfig::TDeviceInfo> FDI;  // "Kopyala" buffer
   int FSonSecilen = -1;
-  QString FPassword;
   std::string FDevice_Password;
   std::string FBoundIP;
   std::string FIPNo;
   bool FEnableAdd = false;
   bool FYapilandir_Etkin = false;
-  bool FServis = false;
+  netconfig::TServiceCode FServis;
   netconfig::TPortPair FPorts = netconfig::kPorts67;
   QTimer Timer_Flash;
   int FFlash_Sayac = 0;

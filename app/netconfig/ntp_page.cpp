@@ -25,10 +25,11 @@ namespace {
 const char* const kMonths[] = {"Ocak",   "Şubat", "Mart",  "Nisan", "Mayıs",  "Haziran",
                                "Temmuz", "Ağustos", "Eylül", "Ekim",  "Kasım", "Aralık"};
 
-const std::pair<const char*, uint32_t> kPeriods[] = {{"1 dakika", 1},   {"5 dakika", 5},   {"15 dakika", 15},
-                                                     {"30 dakika", 30}, {"1 saat", 60},    {"6 saat", 360},
-                                                     {"12 saat", 720},  {"24 saat", 1440}};
-constexpr int kPeriodCount = int(std::size(kPeriods));
+const int kPeriodCount = int(NTP_Periods().size());
+
+QString Period_Text(uint32_t Minutes) {
+  return Minutes < 60 || Minutes % 60 ? QStringLiteral("%1 dakika").arg(Minutes) : QStringLiteral("%1 saat").arg(Minutes / 60);
+}
 
 enum { kColMonth, kColDay, kColTime };
 
@@ -79,7 +80,7 @@ TNtpPage::TNtpPage(QWidget* parent) : QWidget(parent) {
   NTP_IP_Adr = new TAdresSatiri(QStringLiteral("NTP_IP_Adr"), group);
   NTP_MAC = Make<QLineEdit>(group, "NTP_MAC");
   NTP_MAC->setEnabled(false);
-  NTP_Portu = Number(group, "NTP_Portu", 0, 65535);
+  NTP_Portu = Number(group, "NTP_Portu", "ntp-port");
 
   QStringList offsets;
   for (const auto& entry : Regional_Offsets()) offsets << QString::fromStdString(entry.Text);
@@ -88,7 +89,7 @@ TNtpPage::TNtpPage(QWidget* parent) : QWidget(parent) {
   Bolgesel_Fark->hide();
 
   Combo_Periyot = Make<QComboBox>(group, "Combo_Periyot");
-  for (auto [text, minutes] : kPeriods) Combo_Periyot->addItem(QString::fromUtf8(text), minutes);
+  for (uint32_t minutes : NTP_Periods()) Combo_Periyot->addItem(Period_Text(minutes), minutes);
 
   Check_Gun_Isigi = Make<QCheckBox>(group, "Check_Gun_Isigi", QStringLiteral(" Gün ışığından yararlanma süresi"));
   Grid_Gun_Isigi = Make<QTableWidget>(group, "Grid_Gun_Isigi", 2, 3);

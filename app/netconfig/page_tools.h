@@ -9,6 +9,7 @@
 #include <QString>
 #include <cstdint>
 
+#include "netconfig/settings_schema.h"
 #include "widgets/number_box.h"
 
 namespace belora::app::pages {
@@ -27,6 +28,12 @@ inline widgets::TSayiKutusu* Number(QWidget* parent, const char* Name, int64_t M
   box->setFixedWidth(box->fontMetrics().horizontalAdvance(QString(box->maxLength() + 1, QLatin1Char('0'))) + 12);
   box->SetValue(Min);
   return box;
+}
+
+// A number box taking the field's range.
+inline widgets::TSayiKutusu* Number(QWidget* parent, const char* Name, const char* Field) {
+  const netconfig::TSettingField& f = netconfig::Setting(Field);
+  return Number(parent, Name, int64_t(f.Min), int64_t(f.Max));
 }
 
 // Upper-case hex digits, at most Digits of them.

@@ -89,8 +89,7 @@ void TSerialPage::Show(const netconfig::TDeviceInfo& D) {
   Select(Combo_Data_Bits, D.UART.Data_Bits - 5);
   Select(Combo_Stop_Bits, D.UART.Stop_Bits);
   Check_Break->setChecked(D.UART.Break_Signal);
-  const int type = D.Protocol_Type;
-  Akis_Kontrolu->setVisible(type == 2 || type == 4 || type == 6 || type == 8 || type == 10 || type == 12 || type == 14);
+  Akis_Kontrolu->setVisible(netconfig::Has_Flow_Control(D));
   Select(Combo_RTS, D.Flow_Control.RTS_Control);
   Select(Combo_DTR, D.Flow_Control.DTR_Control);
   Check_DSR->setChecked(D.Flow_Control.DSR_Enable);

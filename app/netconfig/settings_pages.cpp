@@ -16,6 +16,7 @@
 #include "app/netconfig/script_dialog.h"
 #include "app/netconfig/serial_page.h"
 #include "app/netconfig/tcp_page.h"
+#include "netconfig/settings_schema.h"
 #include "support/izaman.h"
 #include "widgets/number_box.h"
 
@@ -67,11 +68,11 @@ void TSettingsPages::Show_Device(TDeviceInfo* Device) {
     Clear_Settings_Form();
   } else {
     FSerial_Page->Show(*Device);
-    FTcp_Page->Show(*Device);  // before the network page forces a TCP server
+    FTcp_Page->Show(*Device);
     FAnalog_Page->Show(*Device);
     FNtp_Page->Show(*Device);
     FNetwork_Page->Show(*Device);
-    FNetwork_Page->Set_Id_Editable(FService_Mode || TDeviceModelsManagement::Is_Ethernet_Device(Device->Device_Model));
+    FNetwork_Page->Set_Id_Editable(Id_Editable(*Device, FService_Mode));
     Protocol_Enabling();
   }
   FFilling = filling;
@@ -88,8 +89,10 @@ void TSettingsPages::Clear_Settings_Form() {
 void TSettingsPages::Protocol_Enabling() {
   TNetworkPage* n = FNetwork_Page;
   TTcpPage* t = FTcp_Page;
-  const TDeviceInfo& D = *FDevice;
-  const bool strict_supported = D.Protocol_Type > cptDevice201;
+  // As it will be stored, which is not yet what the record holds.
+  TDeviceInfo D = *FDevice;
+  Force_Working_Mode(D);
+  const bool strict_supported = Has_Strict_TCP(D);
   const bool panel = TDeviceModelsManagement::Is_Panel_Device(D.Device_Model);
   auto enable = [](std::initializer_list<QWidget*> widgets, bool On) {
     for (QWidget* w : widgets) w->setEnabled(On);
@@ -120,12 +123,12 @@ void TSettingsPages::Protocol_Enabling() {
         enable(every_request, true);
       } else {
         enable(server, true);
-        enable(close_when_idle, D.Protocol_Type > cptDevice301);
+        enable(close_when_idle, Has_Close_When_Idle(D));
         enable(http, D.Calisma_Protokolu == cpHTTP || panel);
       }
       break;
   }
-  n->Check_Keep_Alive->setVisible(!TDeviceModelsManagement::Is_Ethernet_Device(D.Device_Model));
+  n->Check_Keep_Alive->setVisible(Has_Keep_Alive(D));
 }
 
 void TSettingsPages::Store() {
@@ -136,6 +139,7 @@ void TSettingsPages::Store() {
   FAnalog_Page->Store(*FDevice);
   FNtp_Page->Store(*FDevice);
   FNetwork_Page->Store(*FDevice);
+  Force_On_Store(*FDevice, true);
   FFilling = filling;
 }
 
@@ -160,7 +164,7 @@ void TSettingsPages::Edit_Script_Name() {
 void TSettingsPages::Set_Service_Mode(bool On) {
   FService_Mode = On;
   FNetwork_Page->Set_Service_Mode(On);
-  FNetwork_Page->Set_Id_Editable(On || (FDevice && TDeviceModelsManagement::Is_Ethernet_Device(FDevice->Device_Model)));
+  FNetwork_Page->Set_Id_Editable(FDevice ? Id_Editable(*FDevice, On) : On);
 }
 
 void TSettingsPages::Set_Id_Now() {

@@ -23,8 +23,8 @@ QLabel* Note(QWidget* parent, const QString& Text) {
 
 TTcpPage::TTcpPage(QWidget* parent) : QWidget(parent) {
   auto* sending = new QGroupBox(QStringLiteral("Otomatik İletim Seçenekleri"), this);
-  Bekleme_Suresi = Number(sending, "Bekleme_Suresi", 0, 65535);
-  Miktar = Number(sending, "Miktar", 0, 1024);
+  Bekleme_Suresi = Number(sending, "Bekleme_Suresi", "send-wait-ms");
+  Miktar = Number(sending, "Miktar", "send-amount");
   Gonderme_Isareti = Hex_Box(sending, "Gonderme_Isareti", 2);
   auto* send_grid = new QGridLayout(sending);
   const std::tuple<const char*, QWidget*, const char*> send_rows[] = {
@@ -39,7 +39,7 @@ TTcpPage::TTcpPage(QWidget* parent) : QWidget(parent) {
 
   auto* closing = new QGroupBox(QStringLiteral("TCP Kapanma Durumu"), this);
   Label_Bos_Zaman = new QLabel(QStringLiteral("Hareketsiz Süre"), closing);
-  Bos_Zaman = Number(closing, "Bos_Zaman", 0, 65535);
+  Bos_Zaman = Number(closing, "Bos_Zaman", "idle-close-s");
   Kapanis_Kodu = Hex_Box(closing, "Kapanis_Kodu", 8);
   auto* close_code_label = new QLabel(QStringLiteral("Kapanış Kodu"), closing);
   auto* close_code_note = new QLabel(QStringLiteral("(Hex)"), closing);
@@ -65,7 +65,7 @@ TTcpPage::TTcpPage(QWidget* parent) : QWidget(parent) {
       QStringLiteral("   Sunucuya sürekli olarak bağlı kalınmasını engellemek için kullanılır.   \n"
                      "   Seri kanaldan veri gelince sunucuya bağlanıp verileri yollar.   \n"
                      "   Yollama işleminden sonra bağlantıyı kapatır.   "));
-  Kapat_Suresi = Number(this, "Kapat_Suresi", 0, 9999);
+  Kapat_Suresi = Number(this, "Kapat_Suresi", "close-when-idle-s");
   auto* close_row = new QHBoxLayout;
   close_row->addWidget(Check_Veri_Yoksa_Kapat);
   close_row->addWidget(Kapat_Suresi);
@@ -99,14 +99,13 @@ void TTcpPage::Show(const netconfig::TDeviceInfo& D) {
   Bos_Zaman->SetValue(D.Kapanma_Durumu.Bos_Zaman);
   Kapanis_Kodu->setText(Hex_Text(D.Kapanma_Durumu.Kapanis_Kodu, 8));
 
-  // Firmware before the 300 series cannot check the TCP rules strictly.
-  const bool strict_supported = D.Protocol_Type > netconfig::cptDevice201;
+  const bool strict_supported = netconfig::Has_Strict_TCP(D);
   Check_Tam_Denetim->setText(strict_supported ? QStringLiteral(" Tam denetim")
                                               : QStringLiteral(" Tam denetim (Bu özellik desteklenmiyor)"));
   Check_Tam_Denetim->setEnabled(strict_supported);
   Check_Tam_Denetim->setChecked(strict_supported && D.Kati_TCP_Kurallari);
 
-  Check_Veri_Yoksa_Kapat->setChecked(D.Protocol_Type > netconfig::cptDevice301 && D.Calisma_Modu == netconfig::cmClient &&
+  Check_Veri_Yoksa_Kapat->setChecked(netconfig::Has_Close_When_Idle(D) && D.Calisma_Modu == netconfig::cmClient &&
                                      D.TCP_Client_Veriler_Bitince_Baglantiyi_Kapat);
   Kapat_Suresi->SetValue(D.TCP_Client_Veri_Bitti_Kapat_Suresi);
   Check_Olumlu_Yanit->setChecked(true);
@@ -118,7 +117,6 @@ void TTcpPage::Store(netconfig::TDeviceInfo& D) {
   D.Opsiyonlar.Gonderme_Isareti = uint8_t(Hex_Value(Gonderme_Isareti));
   D.Kapanma_Durumu.Bos_Zaman = uint16_t(Bos_Zaman->Value());
   D.Kapanma_Durumu.Kapanis_Kodu = Hex_Value(Kapanis_Kodu);
-  D.Kapanma_Durumu.Her_Baglanti_Istegine_Olumlu_Yanit_Ver = true;
   D.Kati_TCP_Kurallari = Check_Tam_Denetim->isChecked();
   D.TCP_Client_Veriler_Bitince_Baglantiyi_Kapat = Check_Veri_Yoksa_Kapat->isChecked();
   D.TCP_Client_Veri_Bitti_Kapat_Suresi = int(Kapat_Suresi->Value());

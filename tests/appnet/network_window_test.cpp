@@ -204,6 +204,24 @@ class NetworkWindowTest : public QObject {
     QVERIFY(w->Board_List->isEnabled());
   }
 
+  void AnUneditedWriteMakesTheModuleATcpServer() {
+    test::TempDir dir;
+    TModsim sim(dir.File("state"),
+                {"--module", Module("0A:42:4C:00:00:01", "192.168.1.20", ",protocol=2,mode=1")});
+    QVERIFY(sim.Up);
+    auto w = Searched(1);
+    QVERIFY(w);
+    // Shown as a TCP server, the record still holds what the module said.
+    QCOMPARE(int(w->Selected_Device()->Calisma_Protokolu), int(netconfig::cpHTTP));
+    QCOMPARE(int(w->Selected_Device()->Calisma_Modu), int(netconfig::cmClient));
+    TMesajKaydedici mesajlar;
+    w->Cihaza_Yaz();
+    QVERIFY2(mesajlar.Mesajlar.isEmpty(), qPrintable(mesajlar.Metinler().join("|")));
+    const std::string state = sim.State();
+    QVERIFY2(state.find("protocol = 1\n") != std::string::npos, state.c_str());
+    QVERIFY2(state.find("\nmode = 0\n") != std::string::npos, state.c_str());
+  }
+
   void AnUnacknowledgedWriteFails() {
     test::TempDir dir;
     TModsim sim(dir.File("state"), {"--never-ack", "--module", Module("0A:42:4C:00:00:01", "192.168.1.20")});

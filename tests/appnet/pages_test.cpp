@@ -516,6 +516,26 @@ class PagesTest : public QObject {
     QCOMPARE(enabled(), QStringLiteral("1111111111"));
   }
 
+  void showingChangesNothing_data() {
+    QTest::addColumn<TSetup>("setup");
+    QTest::newRow("sample") << TSetup([](TDeviceInfo&) {});
+    QTest::newRow("HTTP client") << TSetup([](TDeviceInfo& D) { D.Calisma_Protokolu = cpHTTP, D.Calisma_Modu = cmClient; });
+    QTest::newRow("older firmware's MTU and web mode")
+        << TSetup([](TDeviceInfo& D) { D.TCP_MTU = 1000, D.Web_Request = true; });
+    QTest::newRow("analog input of a model without one") << TSetup([](TDeviceInfo& D) { D.Device_Model = TDeviceModel(14); });
+    QTest::newRow("host name longer than 63") << TSetup([](TDeviceInfo& D) { D.Host_Name = std::string(70, 'h'); });
+  }
+  void showingChangesNothing() {
+    QFETCH(TSetup, setup);
+    TDeviceInfo D = Sample();
+    setup(D);
+    const TDeviceInfo before = D;
+    TSettingsPages pages;
+    pages.Show_Device(&D);
+    pages.Set_Service_Mode(true);
+    pages.Show_Device(&D);
+    QCOMPARE(Changes(before, D), QString());
+  }
   void protocolEnabling_data() {
     QTest::addColumn<int>("model");
     QTest::addColumn<int>("type");

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cerrno>
 
 #include "firmware/broadcast_commands.h"
 #include "firmware/messages.h"
@@ -19,23 +20,25 @@ TEST(FirmwareMessages, ResultsWithTheirNumbers) {
     const char* english;
   };
   const TCase cases[] = {
-      {{kErrNone, TFwText::ftCompleted, 0, ""},
+      {{kErrNone, TFwText::ftCompleted, 0, "", {}},
        "Yükleme işlemi başarıyla tamamlandı.",
        "Installation completed successfully."},
-      {{kErrBlock, TFwText::ftInstallFailed, 17, ""},
+      {{kErrBlock, TFwText::ftInstallFailed, 17, "", {}},
        "Yükleme yapılamadı!\nHata Kodu: 4001",
        "Installation failed!\nError Code: 4001"},
-      {{kErrEcho, TFwText::ftWriteError, 0, ""},
+      {{kErrEcho, TFwText::ftWriteError, 0, "", {}},
        "Yazma hatası!\nLütfen, tekrar deneyin.\nHata Kodu: 4006",
        "Write error!\nPlease try again.\nError Code: 4006"},
       // Refusals and cancels carry no number.
-      {{kErrRefused, TFwText::ftCancelled, 19, ""}, "Yükleme iptal edildi!", "Installation canceled!"},
-      {{kErrRefused, TFwText::ftSelectFile, 0, "Dosya bulunamadı: x.bin"},
+      {{kErrRefused, TFwText::ftCancelled, 19, "", {}}, "Yükleme iptal edildi!", "Installation canceled!"},
+      {{kErrRefused, TFwText::ftSelectFile, 0, "Dosya bulunamadı: x.bin", {}},
        "Lütfen, geçerli bir dosya seçin!\nDosya bulunamadı: x.bin",
        "Please select a valid file!\nDosya bulunamadı: x.bin"},
-      {{kErrConnect, TFwText::ftConnectFailed, 0, "UDP yerel portu 67 açılamadı"},
-       "Cihaz ile bağlantı kurulamadı!\nHata Kodu: 4000\nUDP yerel portu 67 açılamadı",
-       "Connection to the device failed!\nError Code: 4000\nUDP yerel portu 67 açılamadı"},
+      {{kErrConnect, TFwText::ftConnectFailed, 0, "", {TUdpFailure::ufBind, 67, "", EADDRINUSE}},
+       "Cihaz ile bağlantı kurulamadı!\nHata Kodu: 4000\nUDP yerel portu 67 açılamadı: port başka bir program "
+       "tarafından kullanılıyor",
+       "Connection to the device failed!\nError Code: 4000\nUDP yerel portu 67 açılamadı: port başka bir program "
+       "tarafından kullanılıyor"},
   };
   for (const TCase& c : cases) {
     EXPECT_EQ(c.result.Text(false), c.turkish);

@@ -235,7 +235,9 @@ TEST(FirmwareUpdate, AConnectionThatCannotBindSaysSo) {
   const TBootResult r = job->Flash({Firmware(dir, Program(100, 9)), -1, false});
   EXPECT_EQ(r.ErrCode, kErrConnect);
   EXPECT_EQ(r.Message, TFwText::ftConnectFailed);
-  EXPECT_NE(r.Detail.find("UDP yerel portu 0 (192.0.2.77) açılamadı"), std::string::npos) << r.Detail;
+  EXPECT_EQ(r.Socket.Kind, TUdpFailure::ufBind);
+  EXPECT_EQ(r.Socket.Address, "192.0.2.77");
+  EXPECT_NE(r.Text(false).find("UDP yerel portu 0 (192.0.2.77) açılamadı"), std::string::npos) << r.Text(false);
   EXPECT_EQ(m.Server.Handled(), 0u);
 }
 

@@ -8,6 +8,10 @@
 #include <unistd.h>
 #endif
 
+#include <algorithm>
+#include <memory>
+#include <mutex>
+
 #include "fake_module.h"
 #include "module_bytes.h"
 #include "netconfig/conversation.h"
@@ -154,6 +158,95 @@ TEST(ModuleMessages, FactoryAndResetReachTheModule) {
   EXPECT_EQ(module.Requests(3), (std::vector<TBytes>{Factory_Message(kMAC), Reset_Message(kMAC), Reset_Message(kMAC)}));
 }
 
+// A module found through loopback on a pair whose remote port the fake module holds.
+struct TFoundModule {
+  std::unique_ptr<TFakeModule> Module;
+  TDeviceInfo Record = Writable_Module();
+  TClockStep Clock;
+};
+
+TFoundModule Found_On_Loopback(TFakeModule::TAnswer answer) {
+  TFoundModule f;
+  // The module listens one port above the local one.
+  for (int i = 0; i < 20 && !(f.Module && f.Module->Listening()); ++i)
+    f.Module = std::make_unique<TFakeModule>("127.0.0.1", uint16_t(test::Free_Udp_Port() + 1), answer);
+  f.Record.Bound_IP = "127.0.0.1";
+  f.Record.Added_With_IP = true;
+  f.Record.Device_IP_Id = {127, 0, 0, 1};
+  f.Record.Find_Port = f.Module->Port() - 1;
+  // Through loopback the time goes to the adapter's own address, where the module is.
+  f.Clock = {"127.0.0.1", Port_Pair_Of(uint16_t(f.Record.Find_Port)), true};
+  return f;
+}
+
+bool Starts_With(const TBytes& b, std::string_view tag) { return b.size() >= tag.size() && std::equal(tag.begin(), tag.end(), b.begin()); }
+
+TEST(ModuleConfigure, SetsTheClocksThenWritesTheProfileWithAFreshMAC) {
+  std::mutex m;
+  TBytes new_mac;
+  TFoundModule f = Found_On_Loopback([&](const TBytes& request) -> std::vector<TBytes> {
+    if (!Starts_With(request, "<SetConf>")) return {};
+    std::lock_guard<std::mutex> lock(m);
+    TByteWriter w;
+    w.Text("<Tamam>").Raw(new_mac).Text("OK");
+    return {w.b};
+  });
+  ASSERT_TRUE(f.Module->Listening());
+  TModuleConversation c;
+  c.Acknowledge_Ms = 2000;
+  int filled = 0;
+  const TClockedStatus s = c.Configure(f.Record, "Koridor", f.Clock, [&](TDeviceInfo& d) {
+    ++filled;
+    std::lock_guard<std::mutex> lock(m);
+    new_mac = d.Device_MAC;
+  });
+  ASSERT_TRUE(s.Ok()) << s.Clock.Text() << s.Command.Text();
+  EXPECT_EQ(filled, 1);
+  EXPECT_EQ(f.Record.Cihaz_Adi, "Koridor");
+  EXPECT_NE(f.Record.Device_MAC, Writable_Module().Device_MAC);
+  // Acknowledged: the module is known by its new MAC and address.
+  EXPECT_EQ(f.Record.Device_MAC_Id, new_mac);
+  EXPECT_EQ(IP_Text(f.Record.Device_IP_Id), "192.168.1.14");
+  const auto requests = f.Module->Requests(4);
+  ASSERT_EQ(requests.size(), 4u);
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(Starts_With(requests[size_t(i)], "<Zaman>")) << i;
+  EXPECT_TRUE(Starts_With(requests[3], "<SetConf>"));
+}
+
+TEST(ModuleConfigure, ARequiredClockStepThatFailsStopsTheCommand) {
+  struct Case {
+    const char* name;
+    bool required;
+    bool configure;
+  };
+  for (const Case k : {Case{"configure, required", true, true}, Case{"configure, tolerated", false, true},
+                       Case{"factory, required", true, false}, Case{"factory, tolerated", false, false}}) {
+    SCOPED_TRACE(k.name);
+    TFoundModule f = Found_On_Loopback([](const TBytes&) { return std::vector<TBytes>{}; });
+    ASSERT_TRUE(f.Module->Listening());
+    // TEST-NET-1: no adapter holds it, so no time goes out.
+    f.Clock.Adapter = "192.0.2.77";
+    f.Clock.Required = k.required;
+    TModuleConversation c;
+    c.Acknowledge_Ms = 100;
+    const TDeviceInfo before = f.Record;
+    const TClockedStatus s = k.configure ? c.Configure(f.Record, "X", f.Clock) : c.Factory(f.Record, f.Clock);
+    EXPECT_EQ(s.Clock.Socket.Kind, TUdpFailure::ufBadAdapter);
+    EXPECT_FALSE(s.Ok());
+    if (k.required) {
+      EXPECT_EQ(s.Command.Socket.Kind, TUdpFailure::ufBadAdapter);
+      EXPECT_EQ(f.Record.Cihaz_Adi, before.Cihaz_Adi);
+      EXPECT_EQ(f.Record.Device_MAC, before.Device_MAC);
+      clock::Sleep_Ms(50);
+      EXPECT_TRUE(f.Module->Requests().empty());
+    } else {
+      const auto requests = f.Module->Requests(1);
+      ASSERT_EQ(requests.size(), 1u);
+      EXPECT_EQ(requests[0], k.configure ? Settings_Message(f.Record, 0) : Factory_Message(kMAC));
+    }
+  }
+}
+
 // Windows lets a socket with address reuse (as the tool's) share a port that another
 // socket holds without it, so no port can be made unbindable there.
 #ifndef _WIN32
@@ -167,8 +260,9 @@ TEST(ModuleSearch, PortThatCannotBeBoundIsReportedWithItsReason) {
   TModuleConversation c;
   const TUdpStatus s = c.Search_Pass("", "127.0.0.1", {port, uint16_t(port + 1)}, false);
   ::close(blocker);
-  EXPECT_EQ(s.Code, TUdpResult::urBindFailed);
-  EXPECT_EQ(s.Port, port);
+  EXPECT_EQ(s.Code, TUdpResult::urSocket);
+  EXPECT_EQ(s.Socket.Kind, TUdpFailure::ufBind);
+  EXPECT_EQ(s.Socket.Port, port);
   EXPECT_NE(s.Text().find(std::to_string(port)), std::string::npos) << s.Text();
   EXPECT_NE(s.Text().find("kullanılıyor"), std::string::npos) << s.Text();
 }
@@ -180,11 +274,11 @@ TEST(ModuleSearch, AddressesThatCannotBeUsedSendNothing) {
   const TPortPair ports{test::Free_Udp_Port(), module.Port()};
   // TEST-NET-1: no adapter of any machine holds it.
   TUdpStatus s = c.Search_Pass("192.0.2.77", "127.0.0.1", ports, false);
-  EXPECT_EQ(s.Code, TUdpResult::urBadAdapter);
+  EXPECT_EQ(s.Socket.Kind, TUdpFailure::ufBadAdapter);
   EXPECT_NE(s.Text().find("192.0.2.77"), std::string::npos);
   s = c.Send_Datagram("", " 127.0.0.300 ", ports.Local, ports.Remote, Search_Message());
-  EXPECT_EQ(s.Code, TUdpResult::urBadTarget);
-  EXPECT_EQ(s.Address, "127.0.0.300");
+  EXPECT_EQ(s.Socket.Kind, TUdpFailure::ufBadTarget);
+  EXPECT_EQ(s.Socket.Address, "127.0.0.300");
   EXPECT_TRUE(module.Requests().empty());
 }
 
