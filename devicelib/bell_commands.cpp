@@ -1,8 +1,8 @@
 // Bell ring, relay and clock commands of TADeviceLib.
 #include <cmath>
-#include <stdexcept>
 
 #include "devicelib/device_lib.h"
+#include "protocol/command_table.h"
 #include "platform/hooks.h"
 #include "support/ibytes.h"
 #include "support/izaman.h"
@@ -10,32 +10,6 @@
 namespace belora {
 namespace {
 
-enum : uint8_t {
-  cmdTriggerAllRelays = 0x1E,
-  cmdStopAllRelays = 0x1F,
-  cmdTriggerBuzzer = 0x22,
-  cmdStopBuzzer = 0x23,
-  cmdTriggerRelay = 0x24,
-  cmdWriteDate = 0x3C,
-  cmdReadDate = 0x3D,
-  cmdWriteTime = 0x3E,
-  cmdReadTime = 0x3F,
-  cmdWriteRelay1Use = 0x44,
-  cmdReadRelay1Use = 0x45,
-  cmdWriteRelay2Use = 0x46,
-  cmdReadRelay2Use = 0x47,
-  cmdWriteRelayDuration = 0x48,
-  cmdReadRelayDuration = 0x49,
-  cmdWriteRings = 0x55,
-  cmdReadRings = 0x56,
-  cmdWriteTriggerTimes = 0x65,
-  cmdReadTriggerTimes = 0x66,
-  cmdWriteDaylightSaving = 0x67,
-  cmdReadDaylightSaving = 0x68,
-};
-
-constexpr uint8_t kReplyMoreExpected = 11;
-constexpr uint8_t kReplyNoBellFunction = 8;
 constexpr int kChunkEntries = 99;
 constexpr size_t kShortRecord = 5, kLongRecord = 9;
 
@@ -57,9 +31,7 @@ bool TADeviceLib::Write_Ring_Chunk(const std::string& Source, uint32_t Port, uin
 }
 
 std::string TADeviceLib::Device_Code_Meaning(uint8_t Cmd, uint8_t Code) {
-  if (Cmd == cmdWriteRings && Code == kReplyNoBellFunction) return "cihazın zil çaldırma özelliği yok";
-  if (Cmd == cmdWriteRings && Code == kReplyMoreExpected) return "parça alındı, devamı bekleniyor";
-  return {};
+  return std::string(Yanit_Kodu_Anlami(Cmd, Code));
 }
 
 bool TADeviceLib::Write_Rings(const std::string& Source, uint32_t Port, uint32_t Device_Num, uint8_t Day,
@@ -166,9 +138,7 @@ bool TADeviceLib::Read_Date(const std::string& Source, uint32_t Port, uint32_t D
   if (!Komut(Source, Port, Device_Num, cmdReadDate, {}, true)) return false;
   const TBytes r = ResponseData();
   if (r.size() < 3) return Unusable_Reply();
-  if (!iZaman::TryEncodeDate(2000 + r[2], r[1], r[0], Date))
-    throw std::invalid_argument("Cihazdan geçersiz tarih geldi");
-  return true;
+  return iZaman::TryEncodeDate(2000 + r[2], r[1], r[0], Date) || Program_Failure(rcInvalidDateTime);
 }
 
 bool TADeviceLib::Write_Date(const std::string& Source, uint32_t Port, uint32_t Device_Num, TDateTime Date) {
@@ -180,8 +150,7 @@ bool TADeviceLib::Read_Time(const std::string& Source, uint32_t Port, uint32_t D
   if (!Komut(Source, Port, Device_Num, cmdReadTime, {}, true)) return false;
   const TBytes r = ResponseData();
   if (r.size() < 3) return Unusable_Reply();
-  if (!iZaman::TryEncodeTime(r[0], r[1], r[2], 0, Time)) throw std::invalid_argument("Cihazdan geçersiz saat geldi");
-  return true;
+  return iZaman::TryEncodeTime(r[0], r[1], r[2], 0, Time) || Program_Failure(rcInvalidDateTime);
 }
 
 bool TADeviceLib::Write_Time(const std::string& Source, uint32_t Port, uint32_t Device_Num, TDateTime Time) {

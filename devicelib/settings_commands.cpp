@@ -1,65 +1,11 @@
 // Terminal settings, sensors, display, card and fee tariff commands of TADeviceLib.
 #include "devicelib/device_lib.h"
+#include "protocol/command_table.h"
 #include "platform/codepage.h"
 #include "support/ibytes.h"
 
 namespace belora {
 namespace {
-
-enum : uint8_t {
-  cmdReadSensors = 0x25,
-  cmdWriteWorkMode = 0x34,
-  cmdReadWorkMode = 0x35,
-  cmdWriteMenuInput = 0x36,
-  cmdReadMenuInput = 0x37,
-  cmdWritePresentationCard = 0x38,
-  cmdReadPresentationCard = 0x39,
-  cmdWriteDeletingCard = 0x3A,
-  cmdReadDeletingCard = 0x3B,
-  cmdWriteBuzzer = 0x40,
-  cmdReadBuzzer = 0x41,
-  cmdWriteBaudrate = 0x4A,
-  cmdReadBaudrate = 0x4B,
-  cmdWritePassword = 0x52,
-  cmdReadPassword = 0x53,
-  cmdWriteManualAccess = 0x59,
-  cmdReadManualAccess = 0x5A,
-  cmdManufactureSettings = 0x5B,
-  cmdReadCommonWorking = 0x5C,
-  cmdWriteCommonWorking = 0x5D,
-  cmdWriteUnauthorized = 0x5E,
-  cmdReadUnauthorized = 0x5F,
-  cmdWriteLcd = 0x62,
-  cmdReadAccessChecking = 0x63,
-  cmdWriteAccessChecking = 0x64,
-  cmdWriteSensorSettings = 0x69,
-  cmdReadSensorSettings = 0x6A,
-  cmdReadCurrencyCredit = 0x6B,
-  cmdWriteCurrencyCredit = 0x6C,
-  cmdReadTimeSync = 0x6D,
-  cmdWriteTimeSync = 0x6E,
-  cmdReadMinCredit = 0x6F,
-  cmdWriteMinCredit = 0x70,
-  cmdReadDirection = 0x71,
-  cmdWriteDirection = 0x72,
-  cmdReadFeeTariffs = 0x73,
-  cmdWriteFeeTariffs = 0x74,
-  cmdEraseFeeTariffs = 0x75,
-  cmdReadSensorTariff = 0x76,
-  cmdWriteSensorTariff = 0x77,
-  cmdReadForbiddenList = 0x78,
-  cmdWriteForbiddenList = 0x79,
-  cmdWriteGrupId = 0xAC,
-  cmdReadGrupId = 0xAD,
-  cmdReadCardBlock = 0xDC,
-  cmdWriteCardBlock = 0xDE,
-  cmdReadDefaultKey = 0xDF,
-  cmdWriteDefaultKey = 0xE0,
-  cmdReadCreditDecrease = 0xE1,
-  cmdWriteCreditDecrease = 0xE2,
-  cmdDecCredit = 0xE3,
-  cmdReadCardId = 0xE4,
-};
 
 constexpr size_t kBlockSize = 16;
 constexpr size_t kKeySize = 6;

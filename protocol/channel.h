@@ -72,7 +72,7 @@ class TAHaberlesme : public TKomutCercevesi {
   bool Com_Port_Ac();
 
   // The command of the last exchange, to read its result code against.
-  uint8_t Son_Komut() const { return FSon_Komut; }
+  uint8_t Son_Komut() const { return FSonuc.Komut; }
 
   TMyTCPClient& Network() { return *FNetwork; }
   TComPort& ComPort() { return *FComPort; }
@@ -101,9 +101,17 @@ class TAHaberlesme : public TKomutCercevesi {
                         bool Yanit_Verisini_Ayir, TBekleme Kind);
   bool Comport_Exchange(const std::string& Source, int Baudrate, const TBytes& Paket, int Azami_Yanit_Zamani,
                         bool Yanit_Verisini_Ayir, TBekleme Kind);
-  // The reply wait shared by both media; Stopped tells whether it ended by time-out or stop.
-  bool Yanit_Bekle(TTransport& Medium, TOrvMemoryStream& Into, int Azami_Yanit_Zamani, TBekleme Kind, bool& Stopped,
-                   TTiming& Zamanlama);
+  // How a reply wait ended besides its result.
+  struct TBekleme_Sonu {
+    bool Stopped = false;   // by time-out, stop request, flood or a refused header: no retry
+    bool Too_Long = false;  // the header announced more than the command's longest reply
+  };
+  // The reply wait shared by both media. A header announcing a frame longer than
+  // Azami_Cerceve ends it at once.
+  bool Yanit_Bekle(TTransport& Medium, TOrvMemoryStream& Into, int Azami_Yanit_Zamani, TBekleme Kind,
+                   uint32_t Azami_Cerceve, TBekleme_Sonu& Sonu, TTiming& Zamanlama);
+  // Classifies what the wait left: a refused header is a reply the command cannot use.
+  void Sonucu_Belirle(const TBekleme_Sonu& Sonu, const TTiming& Zamanlama, bool Yanit_Verisini_Ayir);
   void Gonderilemedi();
 
   // The reply state an exchange starts from; a send that awaits no reply puts it back.
@@ -117,7 +125,6 @@ class TAHaberlesme : public TKomutCercevesi {
 
   std::unique_ptr<TComPort> FComPort;
   std::unique_ptr<TMyTCPClient> FNetwork;
-  uint8_t FSon_Komut = 0;
   friend class TBroadcast;  // listens into FYanit
 
  public:

@@ -44,8 +44,8 @@ bool TKomutCercevesi::Checksum_Dogru(const TBytes& B) {
 
 void TKomutCercevesi::Program_Sonucu(uint8_t Kod) {
   FYanit_Verisi.clear();
-  FYanit_Komutu = Kod;
-  FYanit_Kaynagi = TSonuc_Kaynagi::Program;
+  FSonuc.Kod = Kod;
+  FSonuc.Kaynak = TSonuc_Kaynagi::Program;
 }
 
 void TKomutCercevesi::Yanit_Islemleri(const TTiming& Zamanlama, bool Yanit_Verisini_Ayir) {
@@ -53,11 +53,11 @@ void TKomutCercevesi::Yanit_Islemleri(const TTiming& Zamanlama, bool Yanit_Veris
   const TBytes& b = FYanit.Bytes();
   if (b.size() < kFrameOverhead) return;
   if (!Checksum_Dogru()) {
-    FYanit_Komutu = rcChecksum;
+    FSonuc.Kod = rcChecksum;
     return;
   }
-  FYanit_Komutu = b[10];
-  FYanit_Kaynagi = TSonuc_Kaynagi::Cihaz;
+  FSonuc.Kod = b[10];
+  FSonuc.Kaynak = TSonuc_Kaynagi::Cihaz;
   if (Yanit_Verisini_Ayir) FYanit_Verisi = Frame_Payload(b);
 }
 

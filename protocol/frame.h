@@ -3,24 +3,11 @@
 #pragma once
 #include <functional>
 
+#include "protocol/exchange_result.h"
 #include "support/istream.h"
 #include "support/izaman.h"
 
 namespace belora {
-
-// Result codes the program sets itself; a device's reply code may carry the same number,
-// so every code travels with its origin.
-enum : uint8_t {
-  rcSuccess = 0,
-  rcTimeout = 3,
-  rcSendFailed = 5,
-  rcChecksum = 6,
-  rcNoReply = 8,
-  rcPortOpen = 9,
-  rcBadReply = 10,  // a valid frame, but its payload is not what the command needs
-};
-
-enum class TSonuc_Kaynagi : uint8_t { Program, Cihaz };
 
 constexpr uint16_t kStartCode = 0x0513;
 constexpr size_t kFrameOverhead = 12;
@@ -46,19 +33,19 @@ class TKomutCercevesi {
 
   // Checks the checksum of everything received for the current request.
   bool Checksum_Dogru() const { return Checksum_Dogru(FYanit.Bytes()); }
-  // Turns FYanit into FYanit_Komutu and FYanit_Verisi at the end of a wait.
+  // Turns FYanit into the result code and FYanit_Verisi at the end of a wait.
   void Yanit_Islemleri(const TTiming& Zamanlama, bool Yanit_Verisini_Ayir);
 
-  uint8_t Yanit_Komutu() const { return FYanit_Komutu; }
-  TSonuc_Kaynagi Yanit_Kaynagi() const { return FYanit_Kaynagi; }
+  uint8_t Yanit_Komutu() const { return FSonuc.Kod; }
+  TSonuc_Kaynagi Yanit_Kaynagi() const { return FSonuc.Kaynak; }
+  const TYanit_Sonucu& Sonuc() const { return FSonuc; }
   const TBytes& Yanit_Verisi() const { return FYanit_Verisi; }
   // A failure the program finds itself (no reply, or one it cannot use): no reply data.
   void Program_Sonucu(uint8_t Kod);
 
  protected:
   TOrvMemoryStream FYanit;
-  uint8_t FYanit_Komutu = rcNoReply;
-  TSonuc_Kaynagi FYanit_Kaynagi = TSonuc_Kaynagi::Program;
+  TYanit_Sonucu FSonuc;
   TBytes FYanit_Verisi;
 };
 

@@ -265,12 +265,16 @@ TEST_F(DeviceLib, ReadDeviceInfoFillsTheItemsThatArrived) {
   EXPECT_TRUE(more.FRole_1);
 }
 
-TEST_F(DeviceLib, ClockRepliesThatAreNoDateRaise) {
+TEST_F(DeviceLib, ClockRepliesThatAreNoDateFailWithTheirOwnCode) {
   FakePeer peer({Connection_Script{Reply(Reply_Frame(0, Hex("05 00 1A 00"))), Reply(Reply_Frame(0, Hex("18 00 00"))),
                                    Reply(Reply_Frame(0, Hex("1F 0C 19 03"))), Reply(Reply_Frame(0, Hex("17 3B 3B")))}});
   TDateTime value = 1;
-  EXPECT_THROW(lib.Read_Date("127.0.0.1", peer.Port(), 1, value), std::invalid_argument);
-  EXPECT_THROW(lib.Read_Time("127.0.0.1", peer.Port(), 1, value), std::invalid_argument);
+  for (bool date : {true, false}) {
+    SCOPED_TRACE(date ? "date" : "time");
+    EXPECT_FALSE(date ? lib.Read_Date("127.0.0.1", peer.Port(), 1, value)
+                      : lib.Read_Time("127.0.0.1", peer.Port(), 1, value));
+    EXPECT_EQ(lib.Result(), (TYanit_Sonucu{rcInvalidDateTime, TSonuc_Kaynagi::Program, uint8_t(date ? 0x3D : 0x3F)}));
+  }
   ASSERT_TRUE(lib.Read_Date("127.0.0.1", peer.Port(), 1, value));
   EXPECT_EQ(value, iZaman::EncodeDateTime({2025, 12, 31}));
   ASSERT_TRUE(lib.Read_Time("127.0.0.1", peer.Port(), 1, value));
