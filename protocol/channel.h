@@ -10,6 +10,7 @@
 #include "protocol/comport.h"
 #include "protocol/device_server.h"
 #include "protocol/frame.h"
+#include "protocol/reply_assembly.h"
 #include "protocol/tcp_client.h"
 
 namespace belora {
@@ -37,7 +38,7 @@ class TDur_Istegi {
 int Komut_Zaman_Asimi();
 void Set_Komut_Zaman_Asimi(int Milliseconds);
 
-class TAHaberlesme : public TKomutCercevesi {
+class TAHaberlesme {
  public:
   TAHaberlesme();
   ~TAHaberlesme();
@@ -71,8 +72,14 @@ class TAHaberlesme : public TKomutCercevesi {
   bool Set_Port(const std::string& Port_Name, int Baud) { return FComPort->Set_Port(Port_Name, Baud); }
   bool Com_Port_Ac();
 
-  // The command of the last exchange, to read its result code against.
-  uint8_t Son_Komut() const { return FSonuc.Komut; }
+  // The last exchange's result: its code, the code's origin, and the command it answers.
+  const TYanit_Sonucu& Sonuc() const { return FYanit.Sonuc(); }
+  uint8_t Yanit_Komutu() const { return Sonuc().Kod; }
+  TSonuc_Kaynagi Yanit_Kaynagi() const { return Sonuc().Kaynak; }
+  uint8_t Son_Komut() const { return Sonuc().Komut; }
+  const TBytes& Yanit_Verisi() const { return FYanit.Yanit_Verisi(); }
+  // A failure the program finds itself (no reply, or one it cannot use): no reply data.
+  void Program_Sonucu(uint8_t Kod) { FYanit.Program_Sonucu(Kod); }
 
   TMyTCPClient& Network() { return *FNetwork; }
   TComPort& ComPort() { return *FComPort; }
@@ -114,18 +121,11 @@ class TAHaberlesme : public TKomutCercevesi {
   void Sonucu_Belirle(const TBekleme_Sonu& Sonu, const TTiming& Zamanlama, bool Yanit_Verisini_Ayir);
   void Gonderilemedi();
 
-  // The reply state an exchange starts from; a send that awaits no reply puts it back.
-  struct TOnceki_Sonuc {
-    uint8_t Kod;
-    TSonuc_Kaynagi Kaynak;
-    TBytes Veri;
-  };
-  TOnceki_Sonuc Sonucu_Sifirla();
-  void Sonucu_Geri_Koy(TOnceki_Sonuc&& Onceki);
-
   std::unique_ptr<TComPort> FComPort;
   std::unique_ptr<TMyTCPClient> FNetwork;
-  friend class TBroadcast;  // listens into FYanit
+  // The reply to the current request.
+  TYanit_Birlestirici FYanit;
+  friend class TBroadcast;  // listens into FYanit's stream
 
  public:
   // Declared last, so it goes first.

@@ -1,11 +1,10 @@
 // The binary command frame shared by every controller exchange: building it, its
-// checksum, classifying a reply into a result code, and cutting frames out of a stream.
+// checksum, finding start codes and cutting frames out of a stream. No state of its own.
 #pragma once
 #include <functional>
 
 #include "protocol/exchange_result.h"
 #include "support/istream.h"
-#include "support/izaman.h"
 
 namespace belora {
 
@@ -24,30 +23,18 @@ inline constexpr char kStopText[] = "STOPPED_PROCESS";
 // The bytes between the command byte and the checksum of a whole frame.
 TBytes Frame_Payload(const TBytes& Frame);
 
-// Frame building and the reply state of one channel; the channel derives from it.
+// Building a frame and its checksum.
 class TKomutCercevesi {
  public:
   static void Paket_Hazirla(TBytes& Paket, int64_t Device_Num, int Cmd, const TBytes& Veri);
   static uint8_t Checksum_Hesapla(const TBytes& Veri, int64_t Uzunluk);
+  static uint8_t Checksum_Hesapla(const uint8_t* Veri, size_t Uzunluk);
   static bool Checksum_Dogru(const TBytes& B);
-
-  // Checks the checksum of everything received for the current request.
-  bool Checksum_Dogru() const { return Checksum_Dogru(FYanit.Bytes()); }
-  // Turns FYanit into the result code and FYanit_Verisi at the end of a wait.
-  void Yanit_Islemleri(const TTiming& Zamanlama, bool Yanit_Verisini_Ayir);
-
-  uint8_t Yanit_Komutu() const { return FSonuc.Kod; }
-  TSonuc_Kaynagi Yanit_Kaynagi() const { return FSonuc.Kaynak; }
-  const TYanit_Sonucu& Sonuc() const { return FSonuc; }
-  const TBytes& Yanit_Verisi() const { return FYanit_Verisi; }
-  // A failure the program finds itself (no reply, or one it cannot use): no reply data.
-  void Program_Sonucu(uint8_t Kod);
-
- protected:
-  TOrvMemoryStream FYanit;
-  TYanit_Sonucu FSonuc;
-  TBytes FYanit_Verisi;
 };
+
+// From Poz on, the first whole start code; B's end when there is none (a first half
+// alone at the very end counts as none).
+size_t Baslangic_Kodu_Ara(const TBytes& B, size_t Poz);
 
 // Reassembly of frames from a byte stream that arrives in arbitrary pieces.
 class TAkis {
