@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "platform/hooks.h"
+#include "protocol/command_table.h"
 #include "support/ibytes.h"
 #include "support/izaman.h"
 #include "tests/protocol/fake_peer.h"
@@ -367,6 +368,31 @@ TEST(TriggerTimesItem, MinutesAndTimesStayInStep) {
   EXPECT_EQ(iZaman::TimeToMin(w.StartTime()), 90);
   w.SetStopTime(iZaman::EncodeDateTime({1, 1, 1, 13, 5, 0, 0}));
   EXPECT_EQ(w.Stop(), 13 * 60 + 5);
+}
+
+}  // namespace
+}  // namespace belora
+
+namespace belora {
+namespace {
+
+TEST(CommandTable, ShortestRepliesAreWhatTheDecodersNeed) {
+  const struct {
+    uint8_t cmd;
+    size_t size;
+  } cases[] = {
+      {cmdReadTimeZoneCode, TAccessLib::TTimeZoneCode::kRecordSize},
+      {cmdReadHoliday, TAccessLib::THoliday::kRecordSize},
+      {cmdReadTimeZone, TAccessLib::TTimeZone::kRecordSize},
+      {cmdReadAccessGroup, TAccessLib::TAccessGroup::kRecordSize},
+      {cmdReadSensorSettings, 8},
+      {cmdReadTriggerTimes, 28},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.cmd));
+    EXPECT_EQ(Komut_Bilgisi(c.cmd).En_Kisa, c.size);
+    EXPECT_GE(Komut_Bilgisi(c.cmd).En_Uzun, c.size);
+  }
 }
 
 }  // namespace
