@@ -12,7 +12,6 @@
 #include "app/busy_frame.h"
 #include "app/core/device_steps.h"
 #include "app/common/messages.h"
-#include "platform/hooks.h"
 #include "support/izaman.h"
 #include "widgets/date_time_box.h"
 
@@ -89,13 +88,9 @@ void TFormCihazZamani::showEvent(QShowEvent* e) {
 template <class F>
 void TFormCihazZamani::Calistir(F&& Is) {
   if (!DI) return;
-  try {
-    TMesgulCerceve cerceve(this);
-    const TCihazZamaniSonucu sonuc = Is(DI->Socket.Source, uint32_t(DI->Socket.Port));
-    if (sonuc != czTamam) Uyari(this, QString::fromUtf8(Mesaj(sonuc)));
-  } catch (...) {
-    hooks::Handle_Unhandled_Error(nullptr, std::current_exception());
-  }
+  TMesgulCerceve cerceve(this);
+  const TCihazZamaniSonucu sonuc = Is(DI->Socket.Source, uint32_t(DI->Socket.Port));
+  if (sonuc != czTamam) Uyari(this, QString::fromUtf8(Mesaj(sonuc)));
 }
 
 void TFormCihazZamani::Cihaz_Zamanini_Oku() {

@@ -10,7 +10,6 @@
 #include "app/busy_frame.h"
 #include "app/core/device_steps.h"
 #include "app/common/messages.h"
-#include "platform/hooks.h"
 #include "support/istr.h"
 #include "support/izaman.h"
 #include "widgets/busy_indicator.h"
@@ -113,7 +112,7 @@ void TFormCihazBilgisi::Tamam() {
   Animasyon->show();
   Animasyon->Baslat();
   bool tamam = false;
-  try {
+  {
     TMesgulCerceve cerceve(this);
     iZaman::Wait(100);
     Source = IP_Al();
@@ -122,8 +121,6 @@ void TFormCihazBilgisi::Tamam() {
     const auto sonuc = Cihazi_Kontrol_Et(FLib, Source, Port, Cihaz_Adi);
     tamam = sonuc == ckTamam;
     if (!tamam) Uyari(this, QString::fromUtf8(Mesaj(sonuc)));
-  } catch (...) {
-    hooks::Handle_Unhandled_Error(nullptr, std::current_exception());
   }
   Animasyon->Durdur();
   Animasyon->hide();

@@ -1,25 +1,10 @@
 // Access-control configuration commands of TADeviceLib.
 #include "devicelib/device_lib.h"
+#include "protocol/command_table.h"
 #include "support/ibytes.h"
 
 namespace belora {
 namespace {
-
-enum : uint8_t {
-  cmdTimeZoneCodeCount = 0x96,
-  cmdHolidaysCount = 0x97,
-  cmdTimeZoneCount = 0x98,
-  cmdAccessGroupCount = 0x99,
-  cmdWriteTimeZoneCodes = 0x9A,
-  cmdReadTimeZoneCode = 0x9B,
-  cmdWriteHolidays = 0x9C,
-  cmdReadHoliday = 0x9D,
-  cmdWriteTimeZones = 0x9E,
-  cmdReadTimeZone = 0x9F,
-  cmdWriteAccessGroups = 0xA0,
-  cmdReadAccessGroup = 0xA1,
-  cmdEraseAllAccessConf = 0xA8,
-};
 
 // Records per chunk: the devices' receive buffers grew at version 900.
 constexpr uint32_t kLargeChunkVersion = 900;

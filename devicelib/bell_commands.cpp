@@ -1,8 +1,9 @@
 // Bell ring, relay and clock commands of TADeviceLib.
 #include <cmath>
-#include <stdexcept>
 
+#include "devicelib/bell_codec.h"
 #include "devicelib/device_lib.h"
+#include "protocol/command_table.h"
 #include "platform/hooks.h"
 #include "support/ibytes.h"
 #include "support/izaman.h"
@@ -10,41 +11,7 @@
 namespace belora {
 namespace {
 
-enum : uint8_t {
-  cmdTriggerAllRelays = 0x1E,
-  cmdStopAllRelays = 0x1F,
-  cmdTriggerBuzzer = 0x22,
-  cmdStopBuzzer = 0x23,
-  cmdTriggerRelay = 0x24,
-  cmdWriteDate = 0x3C,
-  cmdReadDate = 0x3D,
-  cmdWriteTime = 0x3E,
-  cmdReadTime = 0x3F,
-  cmdWriteRelay1Use = 0x44,
-  cmdReadRelay1Use = 0x45,
-  cmdWriteRelay2Use = 0x46,
-  cmdReadRelay2Use = 0x47,
-  cmdWriteRelayDuration = 0x48,
-  cmdReadRelayDuration = 0x49,
-  cmdWriteRings = 0x55,
-  cmdReadRings = 0x56,
-  cmdWriteTriggerTimes = 0x65,
-  cmdReadTriggerTimes = 0x66,
-  cmdWriteDaylightSaving = 0x67,
-  cmdReadDaylightSaving = 0x68,
-};
-
-constexpr uint8_t kReplyMoreExpected = 11;
-constexpr uint8_t kReplyNoBellFunction = 8;
 constexpr int kChunkEntries = 99;
-constexpr size_t kShortRecord = 5, kLongRecord = 9;
-
-TBytes Number(uint64_t value, uint8_t width) { return iBytes::Sayisal_Veri(int64_t(value), width); }
-
-// Big-endian, straight onto the chunk: a week's rings would otherwise make a small array each.
-void Put(TBytes& to, uint64_t value, int width) {
-  for (int shift = 8 * (width - 1); shift >= 0; shift -= 8) to.push_back(uint8_t(value >> shift));
-}
 
 }  // namespace
 
@@ -57,9 +24,7 @@ bool TADeviceLib::Write_Ring_Chunk(const std::string& Source, uint32_t Port, uin
 }
 
 std::string TADeviceLib::Device_Code_Meaning(uint8_t Cmd, uint8_t Code) {
-  if (Cmd == cmdWriteRings && Code == kReplyNoBellFunction) return "cihazın zil çaldırma özelliği yok";
-  if (Cmd == cmdWriteRings && Code == kReplyMoreExpected) return "parça alındı, devamı bekleniyor";
-  return {};
+  return std::string(Yanit_Kodu_Anlami(Cmd, Code));
 }
 
 bool TADeviceLib::Write_Rings(const std::string& Source, uint32_t Port, uint32_t Device_Num, uint8_t Day,
@@ -71,7 +36,7 @@ bool TADeviceLib::Write_Rings(const std::string& Source, uint32_t Port, uint32_t
   while (Rings.Count() < TRings::RingsCapacity()) Rings.Add();
 
   TBytes chunk;
-  chunk.reserve(kChunkEntries * kLongRecord + 1);
+  chunk.reserve(kChunkEntries * bell_codec::kLongRecord + 1);
   for (int i = 0; i < Rings.Count() && i < TRings::RingsCapacity(); ++i) {
     if (i > 0 && i % kChunkEntries == 0) {
       if (!Write_Ring_Chunk(Source, Port, Device_Num, chunk)) return false;
@@ -80,19 +45,7 @@ bool TADeviceLib::Write_Rings(const std::string& Source, uint32_t Port, uint32_t
     TRing& ring = *Rings[i];
     if (ring.RelayNum == 0) ring.RelayNum = 1;
     if (ring.RelayNum > 16) ring.RelayNum = 16;
-    const int64_t start = ring.StartTimeToSeconds(), finish = ring.FinishTimeToSeconds();
-    if (long_layout) {
-      Put(chunk, uint64_t(start), 4);
-      Put(chunk, uint64_t(finish), 4);
-      chunk.push_back(uint8_t(ring.RelayNum));
-    } else if (finish > start) {
-      chunk.push_back(uint8_t((start / 3600) & 0x1F));
-      chunk.push_back(uint8_t((start / 60 % 60) & 0x3F));
-      chunk.push_back(uint8_t(ring.RelayNum));
-      Put(chunk, uint64_t(finish - start) & 0xFFFF, 2);
-    } else {
-      iBytes::AddBytes(chunk, {0x1F, 0x3F, uint8_t(ring.RelayNum), 0, 0});
-    }
+    bell_codec::Add_Ring(chunk, ring, long_layout);
   }
   chunk.push_back(Day);
   return Write_Ring_Chunk(Source, Port, Device_Num, chunk);
@@ -106,42 +59,14 @@ bool TADeviceLib::Read_Rings(const std::string& Source, uint32_t Port, uint32_t 
   const bool ok = Send_Bytes(Source, Port, Device_Num, cmdReadRings, {Day}, TimeOut(), true) && ResponseCmd() == 0;
   Rings.Clear();
   if (!ok) return false;
-  const TBytes r = ResponseData();
-  const size_t size = version >= kRingLayoutVersion ? kLongRecord : kShortRecord;
-  try {
-    for (size_t at = 0; at + size <= r.size(); at += size) {
-      const uint8_t* rec = r.data() + at;
-      if (size == kShortRecord) {
-        const int hour = rec[0] & 0x1F, minute = rec[1] & 0x3F, relay = rec[2];
-        const int64_t duration = iBytes::Veri_Sayisal(r, int64_t(at) + 3, 2) & 0x1FFF;
-        if (hour >= 24 || minute >= 60 || duration == 0 || relay == 0) continue;
-        TRing* ring = Rings.Add();
-        const int64_t start = hour * 3600 + minute * 60;
-        ring->StartTime = TRing::SecondToTime(start);
-        ring->FinishTime = TRing::SecondToTime(start + duration);
-        ring->RelayNum = uint32_t(relay);
-      } else {
-        const uint64_t start = iBytes::Veri_Sayisal(r, int64_t(at), 4);
-        const uint64_t finish = iBytes::Veri_Sayisal(r, int64_t(at) + 4, 4);
-        const int relay = rec[8];
-        if (start >= finish || relay == 0) continue;
-        TRing* ring = Rings.Add();
-        ring->StartTime = TRing::SecondToTime(int64_t(start));
-        ring->FinishTime = TRing::SecondToTime(int64_t(finish));
-        ring->RelayNum = uint32_t(relay);
-      }
-    }
-  } catch (...) {
-    // Keep what was decoded.
-  }
+  bell_codec::Read_Rings(ResponseData(), version >= kRingLayoutVersion, Rings);
   return true;
 }
 
 bool TADeviceLib::Trigger_Relay(const std::string& Source, uint32_t Port, uint32_t Device_Num, uint8_t Relay_Num,
                                 bool Trigger, uint16_t Seconds) {
   if (IsBusy()) return false;
-  TBytes p{uint8_t(Relay_Num >= 1 ? Relay_Num - 1 : 0), uint8_t(Trigger ? 1 : 0)};
-  iBytes::AddBytes(p, Number(Seconds, 2));
+  const TBytes p = bell_codec::Relay_Trigger(Relay_Num, Trigger, Seconds);
   return Send_Bytes(Source, Port, Device_Num, cmdTriggerRelay, p, 0, true);
 }
 
@@ -164,28 +89,23 @@ bool TADeviceLib::Stop_Buzzer_Signal(const std::string& Source, uint32_t Port, u
 bool TADeviceLib::Read_Date(const std::string& Source, uint32_t Port, uint32_t Device_Num, TDateTime& Date) {
   Date = 0;
   if (!Komut(Source, Port, Device_Num, cmdReadDate, {}, true)) return false;
-  const TBytes r = ResponseData();
-  if (r.size() < 3) return Unusable_Reply();
-  if (!iZaman::TryEncodeDate(2000 + r[2], r[1], r[0], Date))
-    throw std::invalid_argument("Cihazdan geçersiz tarih geldi");
-  return true;
+  const uint8_t kod = bell_codec::Read_Date(ResponseData(), Date);
+  return kod == rcSuccess || Program_Failure(kod);
 }
 
 bool TADeviceLib::Write_Date(const std::string& Source, uint32_t Port, uint32_t Device_Num, TDateTime Date) {
-  return Komut(Source, Port, Device_Num, cmdWriteDate, iBytes::Tarihsel_Veri(Date, true, false), false);
+  return Komut(Source, Port, Device_Num, cmdWriteDate, bell_codec::Date(Date), false);
 }
 
 bool TADeviceLib::Read_Time(const std::string& Source, uint32_t Port, uint32_t Device_Num, TDateTime& Time) {
   Time = 0;
   if (!Komut(Source, Port, Device_Num, cmdReadTime, {}, true)) return false;
-  const TBytes r = ResponseData();
-  if (r.size() < 3) return Unusable_Reply();
-  if (!iZaman::TryEncodeTime(r[0], r[1], r[2], 0, Time)) throw std::invalid_argument("Cihazdan geçersiz saat geldi");
-  return true;
+  const uint8_t kod = bell_codec::Read_Time(ResponseData(), Time);
+  return kod == rcSuccess || Program_Failure(kod);
 }
 
 bool TADeviceLib::Write_Time(const std::string& Source, uint32_t Port, uint32_t Device_Num, TDateTime Time) {
-  return Komut(Source, Port, Device_Num, cmdWriteTime, iBytes::Tarihsel_Veri(Time, false, true), false);
+  return Komut(Source, Port, Device_Num, cmdWriteTime, bell_codec::Time(Time), false);
 }
 
 bool TADeviceLib::Read_Daylight_Saving_Time(const std::string& Source, uint32_t Port, uint32_t Device_Num,
@@ -211,9 +131,7 @@ bool TADeviceLib::Read_Default_Relay_Duration(const std::string& Source, uint32_
 
 bool TADeviceLib::Write_Default_Relay_Duration(const std::string& Source, uint32_t Port, uint32_t Device_Num,
                                                double Relay_Duration) {
-  const double clamped = std::isnan(Relay_Duration) ? 0 : std::clamp(Relay_Duration, 0.0, 25.0);
-  const auto tenths = uint8_t(std::nearbyint(clamped * 10.0));  // halves go to the even neighbour
-  return Komut(Source, Port, Device_Num, cmdWriteRelayDuration, {tenths}, false);
+  return Komut(Source, Port, Device_Num, cmdWriteRelayDuration, {bell_codec::Relay_Duration(Relay_Duration)}, false);
 }
 
 bool TADeviceLib::Read_Relay_Using_Status(const std::string& Source, uint32_t Port, uint32_t Device_Num,
@@ -237,21 +155,8 @@ bool TADeviceLib::Write_Relay_Trigger_Times(const std::string& Source, uint32_t 
   if (IsBusy()) return false;
   uint32_t version = 0;
   if (!Device_Version(Source, Port, Device_Num, version)) return false;
-  TBytes p;
-  for (int day = Monday; day <= Sunday; ++day) {
-    if (version < kTriggerLayoutVersion) {
-      const TTriggerTimesItem& w = *Trigger_Times.Get_Item(day, 1);
-      iBytes::AddBytes(p, {uint8_t(w.Start() / 60), uint8_t(w.Start() % 60), uint8_t(w.Stop() / 60),
-                           uint8_t(w.Stop() % 60)});
-      continue;
-    }
-    for (int k = 1; k <= 5; ++k) {
-      const TTriggerTimesItem& w = *Trigger_Times.Get_Item(day, k);
-      iBytes::AddBytes(p, Number(w.Start(), 2));
-      iBytes::AddBytes(p, Number(w.Stop(), 2));
-    }
-  }
-  return Komut(Source, Port, Device_Num, cmdWriteTriggerTimes, p, false);
+  return Komut(Source, Port, Device_Num, cmdWriteTriggerTimes,
+               bell_codec::Trigger_Times(Trigger_Times, version < kTriggerLayoutVersion), false);
 }
 
 bool TADeviceLib::Read_Relay_Trigger_Times(const std::string& Source, uint32_t Port, uint32_t Device_Num,
@@ -261,33 +166,8 @@ bool TADeviceLib::Read_Relay_Trigger_Times(const std::string& Source, uint32_t P
   if (!Device_Version(Source, Port, Device_Num, version)) return false;
   if (!Send_Bytes(Source, Port, Device_Num, cmdReadTriggerTimes, {}, TimeOut(), true) || ResponseCmd() != 0)
     return false;
-  const TBytes r = ResponseData();
-  const bool old_layout = version < kTriggerLayoutVersion;
-  if (r.size() != (old_layout ? 28u : 140u)) return Unusable_Reply();
-  for (int day = Monday; day <= Sunday; ++day) {
-    if (old_layout) {
-      const uint8_t* b = r.data() + 4 * day;
-      TTriggerTimesItem& w = *Trigger_Times.Get_Item(day, 1);
-      // Out-of-range bytes give midnight rather than a time that does not exist.
-      TDateTime start = 0, stop = 0;
-      iZaman::TryEncodeTime(b[0], b[1], 0, 0, start);
-      iZaman::TryEncodeTime(b[2], b[3], 0, 0, stop);
-      w.SetStartTime(iZaman::AddTime(TRing::SecondToTime(0), start));
-      w.SetStopTime(iZaman::AddTime(TRing::SecondToTime(0), stop));
-      for (int k = 2; k <= 5; ++k) {
-        Trigger_Times.Get_Item(day, k)->SetStart(0);
-        Trigger_Times.Get_Item(day, k)->SetStop(0);
-      }
-      continue;
-    }
-    for (int k = 1; k <= 5; ++k) {
-      const int64_t at = 20 * day + 4 * (k - 1);
-      TTriggerTimesItem& w = *Trigger_Times.Get_Item(day, k);
-      w.SetStart(uint16_t(iBytes::Veri_Sayisal(r, at, 2)));
-      w.SetStop(uint16_t(iBytes::Veri_Sayisal(r, at + 2, 2)));
-    }
-  }
-  return true;
+  return bell_codec::Read_Trigger_Times(ResponseData(), version < kTriggerLayoutVersion, Trigger_Times) ||
+         Unusable_Reply();
 }
 
 }  // namespace belora

@@ -1,4 +1,5 @@
 #include "devicelib/device_lib.h"
+#include "protocol/command_table.h"
 
 #include <thread>
 
@@ -11,19 +12,6 @@
 
 namespace belora {
 namespace {
-
-enum : uint8_t {
-  cmdDeviceNumChange = 0x32,
-  cmdDeviceControl = 0x33,
-  cmdReadDeviceInfo = 0x51,
-  cmdWriteDeviceId = 0x57,
-  cmdReadDeviceId = 0x58,
-  cmdReadDeviceName = 0x4C,
-  cmdReadDeviceType = 0x4D,
-  cmdReadDeviceVersion = 0x4E,
-  cmdReadSerialNumber = 0x4F,
-  cmdWriteDeviceName = 0x54,
-};
 
 // "Belora Cihaz Kütüphanesi 1.0", kept scrambled like the program's other own texts.
 const char kLibVersion[] = "90561EDE935202D05A1A529B02D83F173F131A529E56D35A02438E03";
@@ -173,15 +161,12 @@ bool TADeviceLib::Komut(const std::string& Source, uint32_t Port, uint32_t Devic
   return !Okuma || ResponseSize() > 0 || Unusable_Reply();
 }
 
-bool TADeviceLib::Unusable_Reply() {
-  FHaberlesme->Program_Sonucu(rcBadReply);
+bool TADeviceLib::Program_Failure(uint8_t Kod) {
+  FHaberlesme->Program_Sonucu(Kod);
   return false;
 }
 
-bool TADeviceLib::Refused() {
-  FHaberlesme->Program_Sonucu(rcRefused);
-  return false;
-}
+bool TADeviceLib::Refused() { return Program_Failure(rcRefused); }
 
 bool TADeviceLib::Komut_Sure(const std::string& Source, uint32_t Port, uint32_t Device_Num, uint8_t Cmd,
                              const TBytes& Veri, int Sure) {

@@ -16,10 +16,6 @@
 
 namespace belora {
 
-// The program's own code for a command refused before anything was sent: nothing to
-// send, or a device identity that gives no usable record layout.
-constexpr uint8_t rcRefused = 12;
-
 class TADeviceLib {
  public:
   TADeviceLib();
@@ -45,11 +41,13 @@ class TADeviceLib {
                           bool Yanit_Verisini_Ayir);
   static TBytes LCD_Payload(int X, int Y, const TBytes& Mesaj, uint8_t Marker, uint8_t Clear, uint8_t MsgSecondsTime);
   bool Send_Cmd_OK(const std::string& Source, uint32_t Cihaz_No);
-  uint8_t ResponseCmd() const { return FHaberlesme->Yanit_Komutu(); }
+  // The last exchange's result; ResponseCmd, ResponseOrigin and ResponseFor are its parts.
+  TYanit_Sonucu Result() const { return FHaberlesme->Sonuc(); }
+  uint8_t ResponseCmd() const { return Result().Kod; }
   // Whether ResponseCmd is the device's reply code or one the program set itself.
-  TSonuc_Kaynagi ResponseOrigin() const { return FHaberlesme->Yanit_Kaynagi(); }
+  TSonuc_Kaynagi ResponseOrigin() const { return Result().Kaynak; }
   // The command whose result ResponseCmd is.
-  uint8_t ResponseFor() const { return FHaberlesme->Son_Komut(); }
+  uint8_t ResponseFor() const { return Result().Komut; }
   // What a device's reply code means for the command it answers; empty when it means
   // nothing beyond "refused".
   static std::string Device_Code_Meaning(uint8_t Cmd, uint8_t Code);
@@ -82,7 +80,8 @@ class TADeviceLib {
   bool Stop_All_Relays(const std::string& Source, uint32_t Port, uint32_t Device_Num);
   bool Trigger_Buzzer_Signal(const std::string& Source, uint32_t Port, uint32_t Device_Num);
   bool Stop_Buzzer_Signal(const std::string& Source, uint32_t Port, uint32_t Device_Num);
-  // Read_Date and Read_Time throw std::invalid_argument when the reply is no valid date or time.
+  // A reply holding a date or time that does not exist fails Read_Date and Read_Time with
+  // the program's rcInvalidDateTime.
   bool Read_Date(const std::string& Source, uint32_t Port, uint32_t Device_Num, TDateTime& Date);
   bool Write_Date(const std::string& Source, uint32_t Port, uint32_t Device_Num, TDateTime Date);
   bool Read_Time(const std::string& Source, uint32_t Port, uint32_t Device_Num, TDateTime& Time);
@@ -236,7 +235,9 @@ class TADeviceLib {
   bool Device_Version(const std::string& Source, uint32_t Port, uint32_t Device_Num, uint32_t& Version);
   bool Write_Ring_Chunk(const std::string& Source, uint32_t Port, uint32_t Device_Num, const TBytes& Chunk);
   // A reply of code 0 whose payload the command cannot use: a failure of its own.
-  bool Unusable_Reply();
+  bool Unusable_Reply() { return Program_Failure(rcBadReply); }
+  // Ends the command with a code of the program's own; false.
+  bool Program_Failure(uint8_t Kod);
   // A command refused before anything was sent (nothing to send, or a device identity
   // that gives no valid layout).
   bool Refused();

@@ -1,19 +1,11 @@
 // Access log commands of TADeviceLib.
 #include "devicelib/device_lib.h"
+#include "protocol/command_table.h"
 #include "support/ibytes.h"
 #include "support/izaman.h"
 
 namespace belora {
 namespace {
-
-enum : uint8_t {
-  cmdReadLogCapacity = 0x61,
-  cmdReadLogCount = 0xC8,
-  cmdEraseAllLogs = 0xC9,
-  cmdReadLogs = 0xCB,
-  cmdReadLogsLimited = 0xCC,
-  cmdLogRollback = 0xCD,
-};
 
 constexpr uint32_t kSecondsLayoutVersion = 1000, kRegistrationVersion = 900;
 constexpr int32_t kOtherReader = 255;

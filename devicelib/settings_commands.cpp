@@ -1,69 +1,12 @@
 // Terminal settings, sensors, display, card and fee tariff commands of TADeviceLib.
+#include "devicelib/card_codec.h"
 #include "devicelib/device_lib.h"
+#include "protocol/command_table.h"
 #include "platform/codepage.h"
 #include "support/ibytes.h"
 
 namespace belora {
 namespace {
-
-enum : uint8_t {
-  cmdReadSensors = 0x25,
-  cmdWriteWorkMode = 0x34,
-  cmdReadWorkMode = 0x35,
-  cmdWriteMenuInput = 0x36,
-  cmdReadMenuInput = 0x37,
-  cmdWritePresentationCard = 0x38,
-  cmdReadPresentationCard = 0x39,
-  cmdWriteDeletingCard = 0x3A,
-  cmdReadDeletingCard = 0x3B,
-  cmdWriteBuzzer = 0x40,
-  cmdReadBuzzer = 0x41,
-  cmdWriteBaudrate = 0x4A,
-  cmdReadBaudrate = 0x4B,
-  cmdWritePassword = 0x52,
-  cmdReadPassword = 0x53,
-  cmdWriteManualAccess = 0x59,
-  cmdReadManualAccess = 0x5A,
-  cmdManufactureSettings = 0x5B,
-  cmdReadCommonWorking = 0x5C,
-  cmdWriteCommonWorking = 0x5D,
-  cmdWriteUnauthorized = 0x5E,
-  cmdReadUnauthorized = 0x5F,
-  cmdWriteLcd = 0x62,
-  cmdReadAccessChecking = 0x63,
-  cmdWriteAccessChecking = 0x64,
-  cmdWriteSensorSettings = 0x69,
-  cmdReadSensorSettings = 0x6A,
-  cmdReadCurrencyCredit = 0x6B,
-  cmdWriteCurrencyCredit = 0x6C,
-  cmdReadTimeSync = 0x6D,
-  cmdWriteTimeSync = 0x6E,
-  cmdReadMinCredit = 0x6F,
-  cmdWriteMinCredit = 0x70,
-  cmdReadDirection = 0x71,
-  cmdWriteDirection = 0x72,
-  cmdReadFeeTariffs = 0x73,
-  cmdWriteFeeTariffs = 0x74,
-  cmdEraseFeeTariffs = 0x75,
-  cmdReadSensorTariff = 0x76,
-  cmdWriteSensorTariff = 0x77,
-  cmdReadForbiddenList = 0x78,
-  cmdWriteForbiddenList = 0x79,
-  cmdWriteGrupId = 0xAC,
-  cmdReadGrupId = 0xAD,
-  cmdReadCardBlock = 0xDC,
-  cmdWriteCardBlock = 0xDE,
-  cmdReadDefaultKey = 0xDF,
-  cmdWriteDefaultKey = 0xE0,
-  cmdReadCreditDecrease = 0xE1,
-  cmdWriteCreditDecrease = 0xE2,
-  cmdDecCredit = 0xE3,
-  cmdReadCardId = 0xE4,
-};
-
-constexpr size_t kBlockSize = 16;
-constexpr size_t kKeySize = 6;
-constexpr uint64_t kCardIdWithFacility = 0x3FFFF;
 
 TBytes Number(uint64_t value, uint8_t width) { return iBytes::Sayisal_Veri(int64_t(value), width); }
 
@@ -171,29 +114,22 @@ bool TADeviceLib::Write_Sensor_Settings(const std::string& Source, uint32_t Port
 bool TADeviceLib::Read_Card_Block(const std::string& Source, uint32_t Port, uint32_t Device_Num, const TBytes& Key,
                                   uint8_t Block_Num, TBytes& Block_Data) {
   Block_Data.clear();
-  TBytes p = Key;
-  iBytes::AddBytes(p, {0, Block_Num});
-  if (!Komut(Source, Port, Device_Num, cmdReadCardBlock, p, true)) return false;
-  Block_Data = iBytes::GetBytes(ResponseData(), 0, kBlockSize);
+  if (!Komut(Source, Port, Device_Num, cmdReadCardBlock, card_codec::Block_Request(Key, Block_Num), true)) return false;
+  Block_Data = card_codec::Read_Block(ResponseData());
   return true;
 }
 
 bool TADeviceLib::Write_Card_Block(const std::string& Source, uint32_t Port, uint32_t Device_Num, const TBytes& Key,
                                    uint8_t Block_Num, const TBytes& Block_Data) {
-  TBytes p = Key;
-  iBytes::AddBytes(p, {0, Block_Num});
-  iBytes::AddBytes(p, Block_Data);
-  return Komut(Source, Port, Device_Num, cmdWriteCardBlock, p, false);
+  return Komut(Source, Port, Device_Num, cmdWriteCardBlock, card_codec::Block_Write(Key, Block_Num, Block_Data),
+               false);
 }
 
 bool TADeviceLib::Read_Default_Key(const std::string& Source, uint32_t Port, uint32_t Device_Num, TBytes& Key) {
   const TBytes sent = Key;
   Key.clear();
   if (!Komut(Source, Port, Device_Num, cmdReadDefaultKey, sent, true)) return false;
-  const TBytes r = ResponseData();
-  if (r.size() < kKeySize) return Unusable_Reply();
-  Key = iBytes::GetBytes(r, 0, kKeySize);
-  return true;
+  return card_codec::Read_Key(ResponseData(), Key) || Unusable_Reply();
 }
 
 bool TADeviceLib::Write_Default_Key(const std::string& Source, uint32_t Port, uint32_t Device_Num, const TBytes& Key) {
@@ -204,14 +140,8 @@ bool TADeviceLib::Dec_Credit(const std::string& Source, uint32_t Port, uint32_t 
                              uint32_t Credit, uint64_t& Card_Num, uint32_t& Remaining_Credit) {
   Card_Num = 0;
   Remaining_Credit = 0;
-  TBytes p = Key;
-  iBytes::AddBytes(p, Number(Credit, 4));
-  if (!Komut(Source, Port, Device_Num, cmdDecCredit, p, true)) return false;
-  const TBytes r = ResponseData();
-  if (r.size() < 12) return Unusable_Reply();
-  Card_Num = iBytes::Veri_Sayisal(r, 0, 8, true);
-  Remaining_Credit = uint32_t(iBytes::Veri_Sayisal(r, 8, 4, true));
-  return true;
+  if (!Komut(Source, Port, Device_Num, cmdDecCredit, card_codec::Dec_Credit(Key, Credit), true)) return false;
+  return card_codec::Read_Dec_Credit(ResponseData(), Card_Num, Remaining_Credit) || Unusable_Reply();
 }
 
 bool TADeviceLib::Read_Card_Id(const std::string& Source, uint32_t Port, uint32_t Device_Num, uint64_t& Card_Id,
@@ -220,15 +150,7 @@ bool TADeviceLib::Read_Card_Id(const std::string& Source, uint32_t Port, uint32_
   Facility = 0;
   Card_Num = 0;
   if (!Komut(Source, Port, Device_Num, cmdReadCardId, {}, true)) return false;
-  const TBytes r = ResponseData();
-  if (r.size() < 8) return Unusable_Reply();
-  Card_Id = iBytes::Veri_Sayisal(r, 0, 8, true);
-  // Only the short (26-bit reader) numbers carry a facility code.
-  if (Card_Id <= kCardIdWithFacility) {
-    Facility = uint8_t(Card_Id >> 16);
-    Card_Num = uint32_t(Card_Id & 0xFFFF);
-  }
-  return true;
+  return card_codec::Read_Card_Id(ResponseData(), Card_Id, Facility, Card_Num) || Unusable_Reply();
 }
 
 bool TADeviceLib::Erase_FeeTariffs(const std::string& Source, uint32_t Port, uint32_t Device_Num) {
@@ -239,25 +161,14 @@ bool TADeviceLib::Write_FeeTariffs(const std::string& Source, uint32_t Port, uin
                                    const TFeeTariffs::TFeeTariffList& FeeTariffs) {
   if (!Erase_FeeTariffs(Source, Port, Device_Num)) return false;
   if (FeeTariffs.Count() == 0) return true;
-  TBytes p;
-  for (int i = 0; i < FeeTariffs.Count() && i < TFeeTariffs::TFeeTariffList::Capacity; ++i) {
-    iBytes::AddBytes(p, Number(uint32_t(FeeTariffs[i]->Fee), 4));
-    iBytes::AddBytes(p, Number(uint32_t(FeeTariffs[i]->Next_Fee), 4));
-  }
-  return Komut_Sure(Source, Port, Device_Num, cmdWriteFeeTariffs, p, 2 * TimeOut());
+  return Komut_Sure(Source, Port, Device_Num, cmdWriteFeeTariffs, card_codec::Fee_Tariffs(FeeTariffs), 2 * TimeOut());
 }
 
 bool TADeviceLib::Read_FeeTariffs(const std::string& Source, uint32_t Port, uint32_t Device_Num,
                                   TFeeTariffs::TFeeTariffList& FeeTariffs) {
   FeeTariffs.Clear();
   if (!Komut(Source, Port, Device_Num, cmdReadFeeTariffs, {}, false)) return false;
-  const TBytes r = ResponseData();
-  constexpr size_t size = TFeeTariffs::TFeeTariffList::RecordSize;
-  for (size_t at = 0; at + size <= r.size(); at += size) {
-    TFeeTariffs::TFeeTariff* t = FeeTariffs.Add();
-    t->Fee = int32_t(iBytes::Veri_Sayisal(r, int64_t(at), 4));
-    t->Next_Fee = int32_t(iBytes::Veri_Sayisal(r, int64_t(at) + 4, 4));
-  }
+  card_codec::Read_Fee_Tariffs(ResponseData(), FeeTariffs);
   return true;
 }
 

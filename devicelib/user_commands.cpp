@@ -1,5 +1,6 @@
 // User record commands of TADeviceLib.
 #include "devicelib/device_lib.h"
+#include "protocol/command_table.h"
 #include "support/ibytes.h"
 
 namespace belora {
@@ -7,19 +8,6 @@ namespace {
 
 using namespace TUserLib;
 
-enum : uint8_t {
-  cmdReadUserCapacity = 0x60,
-  cmdReadUserCount = 0xA2,
-  cmdWriteUsers = 0xA3,
-  cmdUsersAccessStatus = 0xA4,
-  cmdEraseAllUsers = 0xA5,
-  cmdReadUser = 0xA6,
-  cmdReadUsers = 0xA7,
-  cmdCreditToUsers = 0xA9,
-  cmdUsersForbidden = 0xAA,
-  cmdUserAppend = 0xAB,
-  cmdUserChangeCardId = 0xAE,
-};
 
 // Layouts older devices use whatever their identity reply says.
 constexpr uint32_t kRecordSizesVersion = 900;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "devicelib/result_text.h"
 #include "fleet/fleet_run.h"
 #include "schedule/week_compare.h"
 #include "support/izaman.h"
@@ -34,39 +35,13 @@ struct TBaglanti {
   uint32_t Port() const { return uint32_t(Cihaz.Socket.Port); }
 };
 
-std::string Program_Nedeni(int code) {
-  switch (code) {
-    case rcTimeout:
-    case rcNoReply:
-      return "Cihaz cevap vermedi";
-    case rcSendFailed:
-      return "Bağlantı kurulamadı";
-    case rcPortOpen:
-      return "Seri port açılamadı";
-    case rcChecksum:
-      return "Cihazın cevabı bozuk geldi";
-    case rcBadReply:
-      return "Cihazın cevabı kullanılamaz";
-    case rcRefused:
-      return "Komut gönderilmedi";
-    default:
-      return "Program hatası";
-  }
-}
-
-// Marks r failed with the last exchange's result code and what it means.
+// Marks r failed with the last exchange's result and what it means.
 void Basarisiz(TResult& r, TADeviceLib& lib, const std::string& ne) {
+  const TYanit_Sonucu sonuc = lib.Result();
   r.State = TState::stFailed;
-  r.Code = lib.ResponseCmd();
-  r.Device_Code = lib.ResponseOrigin() == TSonuc_Kaynagi::Cihaz;
-  std::string neden;
-  if (r.Device_Code) {
-    const std::string anlam = TADeviceLib::Device_Code_Meaning(lib.ResponseFor(), uint8_t(r.Code));
-    neden = "Cihaz reddetti" + (anlam.empty() ? "" : ": " + anlam) + " (cihaz kodu " + std::to_string(r.Code) + ")";
-  } else {
-    neden = Program_Nedeni(r.Code) + " (program kodu " + std::to_string(r.Code) + ")";
-  }
-  r.Text = ne + ": " + neden;
+  r.Code = sonuc.Kod;
+  r.Device_Code = sonuc.Cihazdan();
+  r.Text = ne + ": " + Sonuc_Metni(sonuc, TSonuc_Bicimi::Neden);
 }
 
 std::string Gun_Listesi(const std::vector<int>& gunler) {
@@ -156,14 +131,13 @@ std::vector<TResult> TFleetRun::Check_Clocks(const std::vector<TController>& Con
   return detail::Run(Controllers, Parallel, FCancel, On_Result, [&](TResult& r) {
     TBaglanti b(r.Controller);
     TDateTime date = 0, time = 0;
-    try {
-      if (!b.Lib().Read_Date(b.Source(), b.Port(), kDevice_Num, date)) return Basarisiz(r, b.Lib(), "Tarih okunamadı");
-      if (!b.Lib().Read_Time(b.Source(), b.Port(), kDevice_Num, time)) return Basarisiz(r, b.Lib(), "Saat okunamadı");
-    } catch (const std::invalid_argument&) {
-      r.State = TState::stFailed;
-      r.Text = "Cihazın tarih veya saati geçersiz";
-      return;
-    }
+    const auto okunamadi = [&](const std::string& ne) {
+      Basarisiz(r, b.Lib(), ne);
+      // The reason alone says it all.
+      if (r.Code == rcInvalidDateTime && !r.Device_Code) r.Text = "Cihazın tarih veya saati geçersiz";
+    };
+    if (!b.Lib().Read_Date(b.Source(), b.Port(), kDevice_Num, date)) return okunamadi("Tarih okunamadı");
+    if (!b.Lib().Read_Time(b.Source(), b.Port(), kDevice_Num, time)) return okunamadi("Saat okunamadı");
     const TDateTime pc = now();
     r.Device_Time = iZaman::Date_Of(date) + iZaman::Time_Of(time);
     r.Difference_S = std::round((r.Device_Time - pc) * 86400.0);

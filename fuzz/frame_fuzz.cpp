@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "protocol/frame.h"
+#include "protocol/reply_assembly.h"
 #include "support/ibytes.h"
 
 using namespace belora;
@@ -25,13 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (stream.Size() > 1 && TAkis::Baslangic_Kodu_Poz(stream.Bytes()) != 0) std::abort();
   }
   // The channel's classification of the same bytes must not read out of bounds.
-  struct Probe : TKomutCercevesi {
-    void Run(const uint8_t* d, size_t n) {
-      FYanit.Append(d, n);
-      TTiming t;
-      Yanit_Islemleri(t, true);
-    }
-  } probe;
-  probe.Run(data, size);
+  TYanit_Birlestirici reply;
+  reply.Akis().Append(data, size);
+  TTiming t;
+  reply.Yanit_Islemleri(t, true);
   return 0;
 }

@@ -103,7 +103,7 @@ bool TBroadcast::Gonder(TTransport& Medium, TBroadcastIslemTipi Tip, uint32_t W1
 }
 
 void TBroadcast::Dinle(TTransport& Medium) {
-  TOrvMemoryStream& akis = Haberlesme.FYanit;
+  TOrvMemoryStream& akis = Haberlesme.FYanit.Akis();
   TDur_Istegi& Dur = Haberlesme.Dur;
   akis.Clear();
   Dur = false;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "protocol/command_table.h"
 #include "support/owning_list.h"
 #include "support/types.h"
 
@@ -30,7 +31,7 @@ struct TBroadcastCihazBilgisi {
 class TBroadcast {
  public:
   static constexpr uint16_t kBroadcast_Device = 0xFFFF;
-  static constexpr uint8_t kBroadcast_Cmd = 80;
+  static constexpr uint8_t kBroadcast_Cmd = cmdBroadcast;
   static constexpr int kSlots = 32;
   static constexpr uint32_t kSessiz_Kal = 60;
 

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/hooks.h"
+#include "protocol/command_table.h"
 
 namespace belora {
 namespace {
@@ -30,6 +31,14 @@ uint32_t Beklenen_Uzunluk(const TOrvMemoryStream& Akis) {
   if (b.size() < 6 || b[0] != (kStartCode >> 8) || b[1] != (kStartCode & 0xFF)) return kFrameOverhead;
   const uint32_t n = TAkis::Gelecek_Miktar(Akis);
   return Olasi_Uzunluk(n) ? n : uint32_t(kFrameOverhead);
+}
+
+// The longest reply frame the request's command can have; a request that is no frame
+// (a raw send) is bounded only by what any frame can be.
+uint32_t Yanit_Siniri(const TBytes& Paket) {
+  if (Paket.size() < kFrameOverhead || Paket[0] != (kStartCode >> 8) || Paket[1] != (kStartCode & 0xFF))
+    return kMaxFrameLength;
+  return En_Uzun_Yanit_Cercevesi(Paket[10]);
 }
 
 // Clears a flag whatever way the scope is left.
@@ -62,19 +71,6 @@ bool TAHaberlesme::COM_Port_mu(const std::string& Kaynak) {
 
 void TAHaberlesme::Gonderilemedi() { Program_Sonucu(rcSendFailed); }
 
-TAHaberlesme::TOnceki_Sonuc TAHaberlesme::Sonucu_Sifirla() {
-  TOnceki_Sonuc onceki{FYanit_Komutu, FYanit_Kaynagi, std::move(FYanit_Verisi)};
-  // Whatever way this exchange fails, it does not report the previous one's result.
-  Program_Sonucu(rcNoReply);
-  return onceki;
-}
-
-void TAHaberlesme::Sonucu_Geri_Koy(TOnceki_Sonuc&& Onceki) {
-  FYanit_Komutu = Onceki.Kod;
-  FYanit_Kaynagi = Onceki.Kaynak;
-  FYanit_Verisi = std::move(Onceki.Veri);
-}
-
 bool TAHaberlesme::Gonder(const std::string& Source, int Port, int64_t Device_Num, int Cmd, const TBytes& Veri,
                           int Azami_Yanit_Zamani, bool Yanit_Verisini_Ayir) {
   return Gonder_Komut(Source, Port, Device_Num, Cmd, Veri, Azami_Yanit_Zamani, Yanit_Verisini_Ayir, TBekleme::Plain);
@@ -89,15 +85,11 @@ bool TAHaberlesme::Gonder_For_Stop_Process(const std::string& Source, int Port, 
 bool TAHaberlesme::Gonder_Komut(const std::string& Source, int Port, int64_t Device_Num, int Cmd, const TBytes& Veri,
                                 int Azami_Yanit_Zamani, bool Yanit_Verisini_Ayir, TBekleme Kind) {
   Flag_Guard busy(Mesgul);
-  FSon_Komut = uint8_t(Cmd);
-  try {
-    TBytes paket;
-    Paket_Hazirla(paket, Device_Num, Cmd, Veri);
-    return COM_Port_mu(Source) ? Comport_Exchange(Source, Port, paket, Azami_Yanit_Zamani, Yanit_Verisini_Ayir, Kind)
-                               : Network_Exchange(Source, Port, paket, Azami_Yanit_Zamani, Yanit_Verisini_Ayir, Kind);
-  } catch (...) {
-    return false;
-  }
+  FYanit.Komut(uint8_t(Cmd));
+  TBytes paket;
+  TKomutCercevesi::Paket_Hazirla(paket, Device_Num, Cmd, Veri);
+  return COM_Port_mu(Source) ? Comport_Exchange(Source, Port, paket, Azami_Yanit_Zamani, Yanit_Verisini_Ayir, Kind)
+                             : Network_Exchange(Source, Port, paket, Azami_Yanit_Zamani, Yanit_Verisini_Ayir, Kind);
 }
 
 bool TAHaberlesme::Gonder_Comport(const std::string& Source, int Baudrate, const TBytes& Veri,
@@ -122,72 +114,75 @@ bool TAHaberlesme::Gonder_Network_For_Stop_Process(const std::string& Source, in
 
 bool TAHaberlesme::Network_Exchange(const std::string& Source, int Port, const TBytes& Paket,
                                     int Azami_Yanit_Zamani, bool Yanit_Verisini_Ayir, TBekleme Kind) {
-  TOnceki_Sonuc onceki = Sonucu_Sifirla();
-  try {
-    const int connect_timeout = Komut_Zaman_Asimi();
-    bool stopped = false;
-    auto round = [&]() -> bool {
-      stopped = false;
-      FYanit.Clear();
-      // Connect's look at a reused connection also tells whether stale bytes wait.
-      const bool up = FNetwork->Connect(false, Source, Port, connect_timeout, false, "", 0);
-      // Whatever already waits is a late or unasked-for reply to an earlier command, never ours.
-      FNetwork->Drop_Stale_Input();
-      if (!up || FNetwork->Write_Frame(Paket) < Paket.size()) {
-        Gonderilemedi();
-        return false;
-      }
-      if (Azami_Yanit_Zamani == 0) {
-        Sonucu_Geri_Koy(std::move(onceki));
-        return true;
-      }
-      TTiming timing;
-      const bool got = Yanit_Bekle(*FNetwork, FYanit, Azami_Yanit_Zamani, Kind, stopped, timing);
-      Yanit_Islemleri(timing, Yanit_Verisini_Ayir);
-      return got;
-    };
-    bool ok = round();
-    if (!ok && !stopped) {
-      // A refused or lost connection gets one more round on a fresh connection.
-      FNetwork->Disconnect();
-      ok = round();
+  // Whatever way this exchange fails, it does not report the previous one's result; a
+  // send that awaits no reply puts that result back.
+  TYanit_Birlestirici::TKayit onceki = FYanit.Sifirla();
+  const int connect_timeout = Komut_Zaman_Asimi();
+  TBekleme_Sonu sonu;
+  auto round = [&]() -> bool {
+    sonu = {};
+    FYanit.Akis().Clear();
+    // Connect's look at a reused connection also tells whether stale bytes wait.
+    const bool up = FNetwork->Connect(false, Source, Port, connect_timeout, false, "", 0);
+    // Whatever already waits is a late or unasked-for reply to an earlier command, never ours.
+    FNetwork->Drop_Stale_Input();
+    if (!up || FNetwork->Write_Frame(Paket) < Paket.size()) {
+      Gonderilemedi();
+      return false;
     }
-    // A device still busy with a timed-out or stopped request may answer it later; that
-    // answer must not land in the next exchange, so the connection goes with the failure.
-    if (!ok || stopped) FNetwork->Disconnect();
-    return ok && !stopped;
-  } catch (...) {
-    return false;
+    if (Azami_Yanit_Zamani == 0) {
+      FYanit.Geri_Koy(std::move(onceki));
+      return true;
+    }
+    TTiming timing;
+    const bool got =
+        Yanit_Bekle(*FNetwork, FYanit.Akis(), Azami_Yanit_Zamani, Kind, Yanit_Siniri(Paket), sonu, timing);
+    Sonucu_Belirle(sonu, timing, Yanit_Verisini_Ayir);
+    return got;
+  };
+  bool ok = round();
+  if (!ok && !sonu.Stopped) {
+    // A refused or lost connection gets one more round on a fresh connection.
+    FNetwork->Disconnect();
+    ok = round();
   }
+  // A device still busy with a timed-out or stopped request may answer it later; that
+  // answer must not land in the next exchange, so the connection goes with the failure.
+  if (!ok || sonu.Stopped) FNetwork->Disconnect();
+  return ok && !sonu.Stopped;
 }
 
 bool TAHaberlesme::Comport_Exchange(const std::string& Source, int Baudrate, const TBytes& Paket,
                                     int Azami_Yanit_Zamani, bool Yanit_Verisini_Ayir, TBekleme Kind) {
-  TOnceki_Sonuc onceki = Sonucu_Sifirla();
-  bool ok = false, stopped = false;
-  try {
-    FYanit.Clear();
-    const bool opened = Set_Port(Source, Baudrate) && Com_Port_Ac();
-    if (!opened || FComPort->Write_Frame(Paket) < Paket.size()) {
-      Gonderilemedi();
-    } else if (Azami_Yanit_Zamani == 0) {
-      Sonucu_Geri_Koy(std::move(onceki));
-      ok = true;
-    } else {
-      TTiming timing;
-      ok = Yanit_Bekle(*FComPort, FYanit, Azami_Yanit_Zamani, Kind, stopped, timing);
-      Yanit_Islemleri(timing, Yanit_Verisini_Ayir);
-      ok = ok && !stopped;
-    }
-  } catch (...) {
-    ok = false;
+  TYanit_Birlestirici::TKayit onceki = FYanit.Sifirla();
+  bool ok = false;
+  FYanit.Akis().Clear();
+  const bool opened = Set_Port(Source, Baudrate) && Com_Port_Ac();
+  if (!opened || FComPort->Write_Frame(Paket) < Paket.size()) {
+    Gonderilemedi();
+  } else if (Azami_Yanit_Zamani == 0) {
+    FYanit.Geri_Koy(std::move(onceki));
+    ok = true;
+  } else {
+    TTiming timing;
+    TBekleme_Sonu sonu;
+    ok = Yanit_Bekle(*FComPort, FYanit.Akis(), Azami_Yanit_Zamani, Kind, Yanit_Siniri(Paket), sonu, timing);
+    Sonucu_Belirle(sonu, timing, Yanit_Verisini_Ayir);
+    ok = ok && !sonu.Stopped;
   }
   FComPort->Close();
   return ok;
 }
 
+void TAHaberlesme::Sonucu_Belirle(const TBekleme_Sonu& Sonu, const TTiming& Zamanlama, bool Yanit_Verisini_Ayir) {
+  if (Sonu.Too_Long)
+    Program_Sonucu(rcBadReply);
+  else
+    FYanit.Yanit_Islemleri(Zamanlama, Yanit_Verisini_Ayir);
+}
+
 bool TAHaberlesme::Yanit_Bekle(TTransport& Medium, TOrvMemoryStream& Into, int Azami_Yanit_Zamani, TBekleme Kind,
-                               bool& Stopped, TTiming& Zamanlama) {
+                               uint32_t Azami_Cerceve, TBekleme_Sonu& Sonu, TTiming& Zamanlama) {
   const bool stop_ack = Kind == TBekleme::Stop_Ack;
   const bool pumped = hooks::Has_Message_Pump();
   iZaman::TimingInit(Zamanlama, Azami_Yanit_Zamani);
@@ -220,7 +215,13 @@ bool TAHaberlesme::Yanit_Bekle(TTransport& Medium, TOrvMemoryStream& Into, int A
       }
       if (stop_ack && Medium.Drops_Noise()) TAkis::En_Bastaki_Gecersiz_Baytlari_Sil(Into);
       TAkis::Gecersiz_Basligi_At(Into);
-      bound = started + Toplam_Sure(Medium, Azami_Yanit_Zamani, Beklenen_Uzunluk(Into));
+      const uint32_t announced = Beklenen_Uzunluk(Into);
+      // Waiting for a reply the command cannot have would only hold the caller.
+      if (announced > Azami_Cerceve) {
+        Sonu.Too_Long = true;
+        break;
+      }
+      bound = started + Toplam_Sure(Medium, Azami_Yanit_Zamani, announced);
     }
     if (TAkis::Tum_Veriler_Geldi(Into)) {
       result = true;
@@ -238,7 +239,8 @@ bool TAHaberlesme::Yanit_Bekle(TTransport& Medium, TOrvMemoryStream& Into, int A
   // Past the bound the reply is as late as after a time-out, and is reported so.
   if (bounded) Zamanlama.Completed = true;
   // A flood ends the exchange like a time-out: trying again would only bring more of it.
-  Stopped = Zamanlama.Completed || flooded || (!stop_ack && Dur);
+  // A refused header leaves the rest of its frame on the way: the connection goes too.
+  Sonu.Stopped = Zamanlama.Completed || flooded || Sonu.Too_Long || (!stop_ack && Dur);
   Dongu_Icinde = false;
   if (!stop_ack) Dur = false;
   Into.SetPosition(0);
@@ -246,52 +248,40 @@ bool TAHaberlesme::Yanit_Bekle(TTransport& Medium, TOrvMemoryStream& Into, int A
 }
 
 bool TAHaberlesme::Gonder_Network(TMyTCPClient& Network, const TBytes& Veri, int Azami_Yanit_Zamani) {
-  try {
-    Network.All_Buffer.Clear();
-    if (Network.Send(Veri) < int(Veri.size()) || Veri.empty()) return false;
-    if (Azami_Yanit_Zamani == 0) return true;
-    bool stopped = false;
-    TTiming timing;
-    const bool ok = Yanit_Bekle(Network, Network.All_Buffer, Azami_Yanit_Zamani, TBekleme::Plain, stopped, timing);
-    Network.All_Buffer.SetPosition(0);
-    return ok && !stopped;
-  } catch (...) {
-    return false;
-  }
+  Network.All_Buffer.Clear();
+  if (Network.Send(Veri) < int(Veri.size()) || Veri.empty()) return false;
+  if (Azami_Yanit_Zamani == 0) return true;
+  TBekleme_Sonu sonu;
+  TTiming timing;
+  const bool ok = Yanit_Bekle(Network, Network.All_Buffer, Azami_Yanit_Zamani, TBekleme::Plain, Yanit_Siniri(Veri),
+                              sonu, timing);
+  Network.All_Buffer.SetPosition(0);
+  return ok && !sonu.Stopped;
 }
 
 bool TAHaberlesme::Cmd_Tamam_Gonder(const std::string& Source, int64_t Terminal_No) {
-  try {
-    TBytes paket;
-    Paket_Hazirla(paket, Terminal_No, 0, {});
-    const bool serial = COM_Port_mu(Source);
-    TTransport& medium = serial ? static_cast<TTransport&>(*FComPort) : *FNetwork;
-    const bool open = serial ? FComPort->Is_Open() : FNetwork->Connected();
-    // Not sent is a result of its own, not the previous exchange's.
-    if (!open || medium.Write_Frame(paket) < paket.size()) {
-      Gonderilemedi();
-      return false;
-    }
-    return true;
-  } catch (...) {
+  TBytes paket;
+  TKomutCercevesi::Paket_Hazirla(paket, Terminal_No, cmdAcknowledge, {});
+  const bool serial = COM_Port_mu(Source);
+  TTransport& medium = serial ? static_cast<TTransport&>(*FComPort) : *FNetwork;
+  const bool open = serial ? FComPort->Is_Open() : FNetwork->Connected();
+  // Not sent is a result of its own, not the previous exchange's.
+  if (!open || medium.Write_Frame(paket) < paket.size()) {
+    Gonderilemedi();
     return false;
   }
+  return true;
 }
 
 bool TAHaberlesme::MonitoringGonder(const std::string& Remote_Ip, int64_t Device_Num, int Cmd, const TBytes& Veri) {
-  try {
-    TBytes paket;
-    Paket_Hazirla(paket, Device_Num, Cmd, Veri);
-    return FTCPServer.Write(Remote_Ip, paket);
-  } catch (...) {
-    return false;
-  }
+  TBytes paket;
+  TKomutCercevesi::Paket_Hazirla(paket, Device_Num, Cmd, Veri);
+  return FTCPServer.Write(Remote_Ip, paket);
 }
 
 bool TAHaberlesme::Com_Port_Ac() {
   if (FComPort->Open()) return true;
-  FYanit_Verisi.clear();
-  FYanit_Komutu = rcPortOpen;
+  Program_Sonucu(rcPortOpen);
   return false;
 }
 

@@ -10,6 +10,7 @@
 #include "protocol/comport.h"
 #include "protocol/device_server.h"
 #include "protocol/frame.h"
+#include "protocol/reply_assembly.h"
 #include "protocol/tcp_client.h"
 
 namespace belora {
@@ -37,7 +38,7 @@ class TDur_Istegi {
 int Komut_Zaman_Asimi();
 void Set_Komut_Zaman_Asimi(int Milliseconds);
 
-class TAHaberlesme : public TKomutCercevesi {
+class TAHaberlesme {
  public:
   TAHaberlesme();
   ~TAHaberlesme();
@@ -71,8 +72,14 @@ class TAHaberlesme : public TKomutCercevesi {
   bool Set_Port(const std::string& Port_Name, int Baud) { return FComPort->Set_Port(Port_Name, Baud); }
   bool Com_Port_Ac();
 
-  // The command of the last exchange, to read its result code against.
-  uint8_t Son_Komut() const { return FSon_Komut; }
+  // The last exchange's result: its code, the code's origin, and the command it answers.
+  const TYanit_Sonucu& Sonuc() const { return FYanit.Sonuc(); }
+  uint8_t Yanit_Komutu() const { return Sonuc().Kod; }
+  TSonuc_Kaynagi Yanit_Kaynagi() const { return Sonuc().Kaynak; }
+  uint8_t Son_Komut() const { return Sonuc().Komut; }
+  const TBytes& Yanit_Verisi() const { return FYanit.Yanit_Verisi(); }
+  // A failure the program finds itself (no reply, or one it cannot use): no reply data.
+  void Program_Sonucu(uint8_t Kod) { FYanit.Program_Sonucu(Kod); }
 
   TMyTCPClient& Network() { return *FNetwork; }
   TComPort& ComPort() { return *FComPort; }
@@ -101,24 +108,24 @@ class TAHaberlesme : public TKomutCercevesi {
                         bool Yanit_Verisini_Ayir, TBekleme Kind);
   bool Comport_Exchange(const std::string& Source, int Baudrate, const TBytes& Paket, int Azami_Yanit_Zamani,
                         bool Yanit_Verisini_Ayir, TBekleme Kind);
-  // The reply wait shared by both media; Stopped tells whether it ended by time-out or stop.
-  bool Yanit_Bekle(TTransport& Medium, TOrvMemoryStream& Into, int Azami_Yanit_Zamani, TBekleme Kind, bool& Stopped,
-                   TTiming& Zamanlama);
-  void Gonderilemedi();
-
-  // The reply state an exchange starts from; a send that awaits no reply puts it back.
-  struct TOnceki_Sonuc {
-    uint8_t Kod;
-    TSonuc_Kaynagi Kaynak;
-    TBytes Veri;
+  // How a reply wait ended besides its result.
+  struct TBekleme_Sonu {
+    bool Stopped = false;   // by time-out, stop request, flood or a refused header: no retry
+    bool Too_Long = false;  // the header announced more than the command's longest reply
   };
-  TOnceki_Sonuc Sonucu_Sifirla();
-  void Sonucu_Geri_Koy(TOnceki_Sonuc&& Onceki);
+  // The reply wait shared by both media. A header announcing a frame longer than
+  // Azami_Cerceve ends it at once.
+  bool Yanit_Bekle(TTransport& Medium, TOrvMemoryStream& Into, int Azami_Yanit_Zamani, TBekleme Kind,
+                   uint32_t Azami_Cerceve, TBekleme_Sonu& Sonu, TTiming& Zamanlama);
+  // Classifies what the wait left: a refused header is a reply the command cannot use.
+  void Sonucu_Belirle(const TBekleme_Sonu& Sonu, const TTiming& Zamanlama, bool Yanit_Verisini_Ayir);
+  void Gonderilemedi();
 
   std::unique_ptr<TComPort> FComPort;
   std::unique_ptr<TMyTCPClient> FNetwork;
-  uint8_t FSon_Komut = 0;
-  friend class TBroadcast;  // listens into FYanit
+  // The reply to the current request.
+  TYanit_Birlestirici FYanit;
+  friend class TBroadcast;  // listens into FYanit's stream
 
  public:
   // Declared last, so it goes first.

@@ -13,7 +13,6 @@
 namespace belora {
 namespace {
 
-constexpr uint8_t kStartHigh = kStartCode >> 8, kStartLow = kStartCode & 0xFF;
 // A safety net only: Close wakes the accept wait by connecting to it.
 constexpr int kAccept_Wait_Ms = 250;
 
@@ -54,22 +53,23 @@ TBytes Sayi_Baytlari(uint64_t Value, uint8_t Width, bool Network_Order) {
 TNetworkServer::~TNetworkServer() { Close(); }
 
 bool TNetworkServer::Open(uint16_t Listen_Port, int Max_Connections) {
+  Close();
+  {
+    std::lock_guard<std::mutex> g(RTLSection);
+    Buffer.clear();
+    BytesBuffer.clear();
+  }
+  FMax_Connections = std::max(Max_Connections, 1);
+  if (!FTCP.Listen("", Listen_Port, std::max(FMax_Connections, 16))) return false;
+  FStop = false;
   try {
-    Close();
-    {
-      std::lock_guard<std::mutex> g(RTLSection);
-      Buffer.clear();
-      BytesBuffer.clear();
-    }
-    FMax_Connections = std::max(Max_Connections, 1);
-    if (!FTCP.Listen("", Listen_Port, std::max(FMax_Connections, 16))) return false;
-    FStop = false;
     FAccept_Thread = std::thread([this] { Accept_Loop(); });
-    hooks::Process_Messages();
-    return Active();
-  } catch (...) {
+  } catch (const std::system_error&) {
+    FTCP.Close();  // no thread to accept: not listening at all
     return false;
   }
+  hooks::Process_Messages();
+  return Active();
 }
 
 bool TNetworkServer::Close() {
@@ -131,11 +131,8 @@ void TNetworkServer::Accept_Loop() {
 }
 
 void TNetworkServer::AddContext(const std::shared_ptr<TNetworkConnection>& AContext) {
-  try {
-    std::lock_guard<std::mutex> g(RTLSection);
-    Connections.push_back(AContext);
-  } catch (...) {
-  }
+  std::lock_guard<std::mutex> g(RTLSection);
+  Connections.push_back(AContext);
 }
 
 int TNetworkServer::FindConnection(const TNetworkConnection* AContext) const {
@@ -179,15 +176,14 @@ void TNetworkServer::Serve(const std::shared_ptr<TNetworkConnection>& Connection
       }
     }
   } catch (...) {
-    // The device's data is lost; the server and the other connections go on.
+    // Nothing may leave a connection's thread: the device's data is lost and counted, the
+    // server and the other connections go on.
+    ++FAbandoned;
   }
   // Its place counts as free from here on, before anyone can see it gone from the list.
   c.Done = true;
-  try {
-    std::lock_guard<std::mutex> g(RTLSection);
-    std::erase(Connections, Connection);
-  } catch (...) {
-  }
+  std::lock_guard<std::mutex> g(RTLSection);
+  std::erase(Connections, Connection);
 }
 
 bool TNetworkServer::Receive_Handler(TNetworkConnection& Connection) {
@@ -198,25 +194,15 @@ bool TNetworkServer::Receive_Handler(TNetworkConnection& Connection) {
   size_t p = size_t(akis.Position());
   if (b.size() - p < kOlay_Cercevesi) return false;
   // Bytes before the first start code go; a lone 05 at the end goes with them.
-  for (;;) {
-    const void* hit = std::memchr(b.data() + p, kStartHigh, b.size() - p);
-    if (!hit) {
-      p = b.size();
-      break;
-    }
-    p = size_t(static_cast<const uint8_t*>(hit) - b.data());
-    if (p + 1 < b.size() && b[p + 1] == kStartLow) break;
-    ++p;
-  }
+  p = Baslangic_Kodu_Ara(b, p);
   if (b.size() - p < kOlay_Cercevesi) {
     akis.SetPosition(int64_t(p));
     return false;
   }
   // Every event frame is 43 bytes whatever its header announces.
   const uint8_t* frame = b.data() + p;
-  uint8_t sum = 0;
-  for (size_t i = 0; i + 1 < kOlay_Cercevesi; ++i) sum = uint8_t(sum + frame[i]);
-  if (sum == frame[kOlay_Cercevesi - 1]) Kayit_Ekle(Connection.Peer, frame);
+  if (TKomutCercevesi::Checksum_Hesapla(frame, kOlay_Cercevesi - 1) == frame[kOlay_Cercevesi - 1])
+    Kayit_Ekle(Connection.Peer, frame);
   akis.SetPosition(int64_t(p + kOlay_Cercevesi));
   return true;
 }
@@ -273,22 +259,18 @@ size_t TNetworkServer::Bekleyen_Kayitlar() const {
 }
 
 bool TNetworkServer::Write_Bytes(const std::string& Remote_Ip, const TBytes& Data) {
-  try {
-    std::shared_ptr<TNetworkConnection> c;
-    {
-      const std::string wanted = Bosluksuz(Remote_Ip);
-      std::lock_guard<std::mutex> g(RTLSection);
-      for (const auto& e : Connections)
-        if (Bosluksuz(e->Peer) == wanted) {
-          c = e;
-          break;
-        }
-    }
-    // The socket stays open while this reference lives, so the write runs outside the lock.
-    return c && c->Context.Write_All(Data) == Data.size();
-  } catch (...) {
-    return false;
+  std::shared_ptr<TNetworkConnection> c;
+  {
+    const std::string wanted = Bosluksuz(Remote_Ip);
+    std::lock_guard<std::mutex> g(RTLSection);
+    for (const auto& e : Connections)
+      if (Bosluksuz(e->Peer) == wanted) {
+        c = e;
+        break;
+      }
   }
+  // The socket stays open while this reference lives, so the write runs outside the lock.
+  return c && c->Context.Write_All(Data) == Data.size();
 }
 
 bool TNetworkServer::Write(const std::string& Remote_Ip, const TBytes& AData, int64_t ALength, int64_t AOffset) {

@@ -83,6 +83,8 @@ class TNetworkServer {
   size_t Bekleyen_Kayitlar() const;
   // The most bytes any connection ever held unframed, to show that bound holds.
   size_t Azami_Baglanti_Tamponu() const { return FAzami_Tampon; }
+  // Connections ended by an error inside their thread (their unread bytes are lost).
+  uint64_t Kesilen_Baglantilar() const { return FAbandoned; }
 
   // Bytes read from a socket at once; a connection's buffer never holds more than this plus
   // one frame less a byte.
@@ -116,6 +118,7 @@ class TNetworkServer {
   uint64_t FAtilan = 0;
 
   std::atomic<size_t> FAzami_Tampon{0};
+  std::atomic<uint64_t> FAbandoned{0};
 };
 
 }  // namespace belora

@@ -1,5 +1,6 @@
 #include "protocol/frame.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "support/ibytes.h"
@@ -32,8 +33,13 @@ void TKomutCercevesi::Paket_Hazirla(TBytes& Paket, int64_t Device_Num, int Cmd, 
 }
 
 uint8_t TKomutCercevesi::Checksum_Hesapla(const TBytes& Veri, int64_t Uzunluk) {
+  if (Uzunluk <= 0) return 0;
+  return Checksum_Hesapla(Veri.data(), std::min(size_t(Uzunluk), Veri.size()));
+}
+
+uint8_t TKomutCercevesi::Checksum_Hesapla(const uint8_t* Veri, size_t Uzunluk) {
   uint8_t sum = 0;
-  for (int64_t i = 0; i < Uzunluk && i < int64_t(Veri.size()); ++i) sum = uint8_t(sum + Veri[size_t(i)]);
+  for (size_t i = 0; i < Uzunluk; ++i) sum = uint8_t(sum + Veri[i]);
   return sum;
 }
 
@@ -42,29 +48,21 @@ bool TKomutCercevesi::Checksum_Dogru(const TBytes& B) {
   return Checksum_Hesapla(B, int64_t(B.size()) - 1) == B.back();
 }
 
-void TKomutCercevesi::Program_Sonucu(uint8_t Kod) {
-  FYanit_Verisi.clear();
-  FYanit_Komutu = Kod;
-  FYanit_Kaynagi = TSonuc_Kaynagi::Program;
-}
-
-void TKomutCercevesi::Yanit_Islemleri(const TTiming& Zamanlama, bool Yanit_Verisini_Ayir) {
-  Program_Sonucu(Zamanlama.Completed ? rcTimeout : rcNoReply);
-  const TBytes& b = FYanit.Bytes();
-  if (b.size() < kFrameOverhead) return;
-  if (!Checksum_Dogru()) {
-    FYanit_Komutu = rcChecksum;
-    return;
+size_t Baslangic_Kodu_Ara(const TBytes& B, size_t Poz) {
+  const size_t size = B.size();
+  while (Poz < size) {
+    const void* hit = std::memchr(B.data() + Poz, kStartHigh, size - Poz);
+    if (!hit) return size;
+    const size_t p = size_t(static_cast<const uint8_t*>(hit) - B.data());
+    if (p + 1 < size && B[p + 1] == kStartLow) return p;
+    Poz = p + 1;
   }
-  FYanit_Komutu = b[10];
-  FYanit_Kaynagi = TSonuc_Kaynagi::Cihaz;
-  if (Yanit_Verisini_Ayir) FYanit_Verisi = Frame_Payload(b);
+  return size;
 }
 
 int64_t TAkis::Baslangic_Kodu_Poz(const TBytes& B) {
-  for (size_t p = 0; p + 2 <= B.size(); ++p)
-    if (B[p] == (kStartCode >> 8) && B[p + 1] == (kStartCode & 0xFF)) return int64_t(p);
-  return -1;
+  const size_t p = Baslangic_Kodu_Ara(B, 0);
+  return p < B.size() ? int64_t(p) : -1;
 }
 
 void TAkis::En_Bastaki_Gecersiz_Baytlari_Sil(TOrvMemoryStream& Akis) {

@@ -1,26 +1,12 @@
 // The binary command frame shared by every controller exchange: building it, its
-// checksum, classifying a reply into a result code, and cutting frames out of a stream.
+// checksum, finding start codes and cutting frames out of a stream. No state of its own.
 #pragma once
 #include <functional>
 
+#include "protocol/exchange_result.h"
 #include "support/istream.h"
-#include "support/izaman.h"
 
 namespace belora {
-
-// Result codes the program sets itself; a device's reply code may carry the same number,
-// so every code travels with its origin.
-enum : uint8_t {
-  rcSuccess = 0,
-  rcTimeout = 3,
-  rcSendFailed = 5,
-  rcChecksum = 6,
-  rcNoReply = 8,
-  rcPortOpen = 9,
-  rcBadReply = 10,  // a valid frame, but its payload is not what the command needs
-};
-
-enum class TSonuc_Kaynagi : uint8_t { Program, Cihaz };
 
 constexpr uint16_t kStartCode = 0x0513;
 constexpr size_t kFrameOverhead = 12;
@@ -37,30 +23,18 @@ inline constexpr char kStopText[] = "STOPPED_PROCESS";
 // The bytes between the command byte and the checksum of a whole frame.
 TBytes Frame_Payload(const TBytes& Frame);
 
-// Frame building and the reply state of one channel; the channel derives from it.
+// Building a frame and its checksum.
 class TKomutCercevesi {
  public:
   static void Paket_Hazirla(TBytes& Paket, int64_t Device_Num, int Cmd, const TBytes& Veri);
   static uint8_t Checksum_Hesapla(const TBytes& Veri, int64_t Uzunluk);
+  static uint8_t Checksum_Hesapla(const uint8_t* Veri, size_t Uzunluk);
   static bool Checksum_Dogru(const TBytes& B);
-
-  // Checks the checksum of everything received for the current request.
-  bool Checksum_Dogru() const { return Checksum_Dogru(FYanit.Bytes()); }
-  // Turns FYanit into FYanit_Komutu and FYanit_Verisi at the end of a wait.
-  void Yanit_Islemleri(const TTiming& Zamanlama, bool Yanit_Verisini_Ayir);
-
-  uint8_t Yanit_Komutu() const { return FYanit_Komutu; }
-  TSonuc_Kaynagi Yanit_Kaynagi() const { return FYanit_Kaynagi; }
-  const TBytes& Yanit_Verisi() const { return FYanit_Verisi; }
-  // A failure the program finds itself (no reply, or one it cannot use): no reply data.
-  void Program_Sonucu(uint8_t Kod);
-
- protected:
-  TOrvMemoryStream FYanit;
-  uint8_t FYanit_Komutu = rcNoReply;
-  TSonuc_Kaynagi FYanit_Kaynagi = TSonuc_Kaynagi::Program;
-  TBytes FYanit_Verisi;
 };
+
+// From Poz on, the first whole start code; B's end when there is none (a first half
+// alone at the very end counts as none).
+size_t Baslangic_Kodu_Ara(const TBytes& B, size_t Poz);
 
 // Reassembly of frames from a byte stream that arrives in arbitrary pieces.
 class TAkis {

@@ -13,6 +13,11 @@ constexpr uint32_t kDevice_Num = 1;
 
 int Parca_Sayisi(const std::string& parca) { return int(iMath::Str_Int(iStr::Bosluk_At(parca), 0)); }
 
+// The reply held a date or time that does not exist.
+bool Gecersiz(const TADeviceLib& Lib) {
+  return Lib.ResponseCmd() == rcInvalidDateTime && Lib.ResponseOrigin() == TSonuc_Kaynagi::Program;
+}
+
 }  // namespace
 
 void IP_Ver(const std::string& Str_IP, int& IP_Adr_1, int& IP_Adr_2, int& IP_Adr_3, int& IP_Adr_4) {
@@ -58,10 +63,10 @@ TCihazZamaniSonucu Cihaz_Zamanini_Oku(TADeviceLib& Lib, const std::string& Sourc
                                       TCihazZamani& Okunan) {
   Okunan = {};
   TDateTime tarih = 0;
-  if (!Lib.Read_Date(Source, Port, kDevice_Num, tarih)) return czTarihOkunamadi;
+  if (!Lib.Read_Date(Source, Port, kDevice_Num, tarih)) return Gecersiz(Lib) ? czGecersizTarih : czTarihOkunamadi;
   Okunan.Tarih = tarih;
   TDateTime saat = 0;
-  if (!Lib.Read_Time(Source, Port, kDevice_Num, saat)) return czSaatOkunamadi;
+  if (!Lib.Read_Time(Source, Port, kDevice_Num, saat)) return Gecersiz(Lib) ? czGecersizSaat : czSaatOkunamadi;
   Okunan.Saat = saat;
   return czTamam;
 }

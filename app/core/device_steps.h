@@ -37,7 +37,7 @@ struct TCihazZamani {
   std::optional<TDateTime> Tarih;  // set as soon as the date was read, even if the time fails
   std::optional<TDateTime> Saat;
 };
-// These throw what Read_Date / Read_Time throw on a reply that is no date or time.
+// A reply that is no date or time gives czGecersizTarih / czGecersizSaat.
 TCihazZamaniSonucu Cihaz_Zamanini_Oku(TADeviceLib& Lib, const std::string& Source, uint32_t Port, TCihazZamani& Okunan);
 // Tarih 0 stands for a box without a valid date. The date is written before the time
 // text is looked at.

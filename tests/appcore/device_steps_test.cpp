@@ -6,6 +6,8 @@
 #include "app/core/device_steps.h"
 #include "devicelib/device_lib.h"
 #include "support/izaman.h"
+#include "tests/protocol/fake_peer.h"
+#include "tests/test_util.h"
 #include "tools/sim/sim_server.h"
 
 namespace belora::app {
@@ -85,6 +87,23 @@ TEST_F(DeviceSteps, FailuresWithoutAControllerGiveTheirOwnMessages) {
   EXPECT_FALSE(z.Tarih.has_value());
   EXPECT_EQ(Zamani_Cihaza_Yaz(lib, "127.0.0.1", port, Date(2022, 6, 1), "10:00"), czTarihYazilamadi);
   EXPECT_EQ(PC_Zamanini_Cihaza_Yaz(lib, "127.0.0.1", port), czTarihYazilamadi);
+}
+
+TEST_F(DeviceSteps, AReplyThatIsNoDateOrTimeIsSaidSo) {
+  using test::Hex;
+  using test::Reply;
+  using test::Reply_Frame;
+  // Month 0, then a valid date followed by hour 24.
+  test::FakePeer peer({test::Connection_Script{Reply(Reply_Frame(0, Hex("05 00 1A"))),
+                                               Reply(Reply_Frame(0, Hex("1F 0C 19"))),
+                                               Reply(Reply_Frame(0, Hex("18 00 00")))}});
+  TCihazZamani z;
+  EXPECT_EQ(Cihaz_Zamanini_Oku(lib, "127.0.0.1", peer.Port(), z), czGecersizTarih);
+  EXPECT_FALSE(z.Tarih.has_value());
+  EXPECT_EQ(Cihaz_Zamanini_Oku(lib, "127.0.0.1", peer.Port(), z), czGecersizSaat);
+  EXPECT_EQ(iZaman::Normal_Tarih_Kalibi(*z.Tarih), "31.12.2025") << "the date box still takes the date";
+  EXPECT_FALSE(z.Saat.has_value());
+  EXPECT_STREQ(Mesaj(czGecersizTarih), "Geçersiz tarih!");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "platform/hooks.h"
+#include "protocol/command_table.h"
 #include "support/ibytes.h"
 #include "support/izaman.h"
 #include "tests/protocol/fake_peer.h"
@@ -265,12 +266,16 @@ TEST_F(DeviceLib, ReadDeviceInfoFillsTheItemsThatArrived) {
   EXPECT_TRUE(more.FRole_1);
 }
 
-TEST_F(DeviceLib, ClockRepliesThatAreNoDateRaise) {
+TEST_F(DeviceLib, ClockRepliesThatAreNoDateFailWithTheirOwnCode) {
   FakePeer peer({Connection_Script{Reply(Reply_Frame(0, Hex("05 00 1A 00"))), Reply(Reply_Frame(0, Hex("18 00 00"))),
                                    Reply(Reply_Frame(0, Hex("1F 0C 19 03"))), Reply(Reply_Frame(0, Hex("17 3B 3B")))}});
   TDateTime value = 1;
-  EXPECT_THROW(lib.Read_Date("127.0.0.1", peer.Port(), 1, value), std::invalid_argument);
-  EXPECT_THROW(lib.Read_Time("127.0.0.1", peer.Port(), 1, value), std::invalid_argument);
+  for (bool date : {true, false}) {
+    SCOPED_TRACE(date ? "date" : "time");
+    EXPECT_FALSE(date ? lib.Read_Date("127.0.0.1", peer.Port(), 1, value)
+                      : lib.Read_Time("127.0.0.1", peer.Port(), 1, value));
+    EXPECT_EQ(lib.Result(), (TYanit_Sonucu{rcInvalidDateTime, TSonuc_Kaynagi::Program, uint8_t(date ? 0x3D : 0x3F)}));
+  }
   ASSERT_TRUE(lib.Read_Date("127.0.0.1", peer.Port(), 1, value));
   EXPECT_EQ(value, iZaman::EncodeDateTime({2025, 12, 31}));
   ASSERT_TRUE(lib.Read_Time("127.0.0.1", peer.Port(), 1, value));
@@ -363,6 +368,31 @@ TEST(TriggerTimesItem, MinutesAndTimesStayInStep) {
   EXPECT_EQ(iZaman::TimeToMin(w.StartTime()), 90);
   w.SetStopTime(iZaman::EncodeDateTime({1, 1, 1, 13, 5, 0, 0}));
   EXPECT_EQ(w.Stop(), 13 * 60 + 5);
+}
+
+}  // namespace
+}  // namespace belora
+
+namespace belora {
+namespace {
+
+TEST(CommandTable, ShortestRepliesAreWhatTheDecodersNeed) {
+  const struct {
+    uint8_t cmd;
+    size_t size;
+  } cases[] = {
+      {cmdReadTimeZoneCode, TAccessLib::TTimeZoneCode::kRecordSize},
+      {cmdReadHoliday, TAccessLib::THoliday::kRecordSize},
+      {cmdReadTimeZone, TAccessLib::TTimeZone::kRecordSize},
+      {cmdReadAccessGroup, TAccessLib::TAccessGroup::kRecordSize},
+      {cmdReadSensorSettings, 8},
+      {cmdReadTriggerTimes, 28},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.cmd));
+    EXPECT_EQ(Komut_Bilgisi(c.cmd).En_Kisa, c.size);
+    EXPECT_GE(Komut_Bilgisi(c.cmd).En_Uzun, c.size);
+  }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "platform/hooks.h"
 #include "schedule/week_compare.h"
 #include "tests/fleet/sim_fleet.h"
+#include "tests/protocol/fake_peer.h"
 #include "tests/test_util.h"
 
 namespace belora {
@@ -278,6 +279,26 @@ TEST_F(Fleet, ClockCheckMarksTheOnesOffAndClockSetBringsThemBack) {
   for (const auto& r : run.Check_Clocks(list)) {
     EXPECT_EQ(r.State, TState::stOk) << r.Controller.Name;
     EXPECT_LE(std::abs(r.Difference_S), 3) << r.Controller.Name;
+  }
+}
+
+TEST_F(Fleet, AClockThatIsNoDateIsSaidSo) {
+  using test::Hex;
+  using test::Reply;
+  using test::Reply_Frame;
+  // Month 0; then, on the next run's connection, a valid date followed by hour 24.
+  test::FakePeer peer({test::Connection_Script{Reply(Reply_Frame(0, Hex("05 00 1A")))},
+                       test::Connection_Script{Reply(Reply_Frame(0, Hex("1F 0C 19"))),
+                                               Reply(Reply_Frame(0, Hex("18 00 00")))}});
+  fleet::TFleetRun run;
+  run.Parallel = 1;
+  const fleet::TController c{"x", "127.0.0.1", uint32_t(peer.Port())};
+  for (int i = 0; i < 2; ++i) {
+    const fleet::TResult r = run.Check_Clocks({c})[0];
+    EXPECT_EQ(r.State, TState::stFailed) << i;
+    EXPECT_EQ(r.Text, "Cihazın tarih veya saati geçersiz") << i;
+    EXPECT_EQ(r.Code, rcInvalidDateTime) << i;
+    EXPECT_FALSE(r.Device_Code) << i;
   }
 }
 

@@ -232,11 +232,54 @@ TEST_F(Channel, AReplyTrickledJustInsideTheIdleTimeoutEndsWithinTheTotalBound) {
   header.resize(1000, 0x00);
   FakePeer peer({test::Connection_Script{test::Reply(header, 0, 250)}});
   const auto t0 = std::chrono::steady_clock::now();
-  EXPECT_FALSE(Send(peer.Port(), 400));
+  // Reading logs: a reply with no bound of its own below what any frame can hold.
+  EXPECT_FALSE(ch.Gonder("127.0.0.1", peer.Port(), 1, cmdReadLogs, kPayload, 400, true));
   const auto waited = std::chrono::steady_clock::now() - t0;
   EXPECT_EQ(ch.Yanit_Komutu(), 3) << "ended as a time-out";
   EXPECT_EQ(peer.Connections(), 1) << "and like one, without a second round";
   EXPECT_LT(waited, std::chrono::seconds(30));
+}
+
+TEST_F(Channel, AHeaderAnnouncingMoreThanTheCommandCanHaveEndsTheWaitAtOnce) {
+  // A megabyte announced in answer to reading the date, then nothing: with a one-minute
+  // idle time-out the wait would otherwise last four minutes.
+  const TBytes header = Hex("05 13 00 10 00 00 00 00 00 01 00 17 0C");
+  FakePeer peer({test::Connection_Script{test::Reply(header), test::Silent()},
+                 test::Connection_Script{test::Reply(Reply_Frame(0, Hex("1F 0C 19")))}});
+  EXPECT_FALSE(ch.Gonder("127.0.0.1", peer.Port(), 1, cmdReadDate, {}, 60000, true));
+  EXPECT_EQ(ch.Sonuc(), (TYanit_Sonucu{rcBadReply, TSonuc_Kaynagi::Program, cmdReadDate}));
+  EXPECT_TRUE(ch.Yanit_Verisi().empty());
+  EXPECT_EQ(peer.Connections(), 1) << "no second round for a reply the command cannot use";
+  // The rest of that frame may still come: the next exchange starts on a fresh connection.
+  EXPECT_TRUE(ch.Gonder("127.0.0.1", peer.Port(), 1, cmdReadDate, {}, 2000, true));
+  EXPECT_EQ(peer.Connections(), 2);
+  EXPECT_EQ(ch.Yanit_Verisi(), Hex("1F 0C 19"));
+}
+
+TEST(CommandTable, BoundsTheRepliesOfShortCommandsOnly) {
+  const struct {
+    uint8_t cmd;
+    uint32_t shortest;
+    bool bounded;
+  } cases[] = {
+      {cmdReadDate, 3, true},          {cmdWriteRings, 0, true},   {cmdReadTriggerTimes, 28, true},
+      {cmdReadSensorSettings, 8, true}, {cmdReadRings, 0, true},   {cmdReadLogs, 0, false},
+      {cmdReadUsers, 0, false},        {cmdAcknowledge, 0, false}, {0xFE, 0, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.cmd));
+    const TKomut_Bilgisi k = Komut_Bilgisi(c.cmd);
+    EXPECT_EQ(k.Kod, c.cmd);
+    EXPECT_EQ(k.En_Kisa, c.shortest);
+    EXPECT_EQ(k.En_Uzun < kSinirsiz_Yanit, c.bounded);
+    EXPECT_LE(k.En_Kisa, k.En_Uzun);
+  }
+  // The longest ring reply (200 records of 9 bytes) still fits.
+  EXPECT_GE(Komut_Bilgisi(cmdReadRings).En_Uzun, 1800u);
+  EXPECT_GE(Komut_Bilgisi(cmdReadTriggerTimes).En_Uzun, 140u);
+  EXPECT_EQ(Yanit_Kodu_Anlami(cmdWriteRings, kReplyNoBellFunction), "cihazın zil çaldırma özelliği yok");
+  EXPECT_EQ(Yanit_Kodu_Anlami(cmdWriteRings, kReplyMoreExpected), "parça alındı, devamı bekleniyor");
+  EXPECT_TRUE(Yanit_Kodu_Anlami(cmdReadRings, kReplyNoBellFunction).empty());
 }
 
 TEST_F(Channel, AStopFromAnotherThreadEndsAHeadlessWait) {

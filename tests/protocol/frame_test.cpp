@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "protocol/reply_assembly.h"
 #include "support/ibytes.h"
 #include "tests/test_util.h"
 
@@ -34,10 +35,15 @@ TEST(Frame, ChecksumHelpers) {
   EXPECT_TRUE(TKomutCercevesi::Checksum_Dogru(Hex("00 00")));
 }
 
-// Exposes the reply state the channel keeps.
-class ReplyProbe : public TKomutCercevesi {
+// The channel's reply assembly, fed directly.
+class ReplyProbe : public TYanit_Birlestirici {
  public:
-  void Received(const TBytes& b) { FYanit.Clear(); FYanit.Append(b); }
+  void Received(const TBytes& b) {
+    Akis().Clear();
+    Akis().Append(b);
+  }
+  uint8_t Yanit_Komutu() const { return Sonuc().Kod; }
+  TSonuc_Kaynagi Yanit_Kaynagi() const { return Sonuc().Kaynak; }
 };
 
 TEST(Frame, ClassifiesReplies) {
@@ -70,6 +76,21 @@ TEST(Frame, ClassifiesReplies) {
     EXPECT_EQ(p.Yanit_Verisi(), Hex(c.data)) << iBytes::ToStringHex(c.reply, " ", 0);
   }
   EXPECT_EQ(ReplyProbe().Yanit_Komutu(), 8) << "the code after construction";
+}
+
+TEST(Frame, FindsTheNextWholeStartCode) {
+  const struct {
+    const char* bytes;
+    size_t from, at;
+  } cases[] = {
+      {"05 13 00", 0, 0},     {"00 05 05 13", 0, 2}, {"05 13 05 13", 1, 2}, {"13 05 00 05", 0, 4},
+      {"AA 05", 0, 2},        {"05", 0, 1},          {"", 0, 0},           {"05 13", 2, 2},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(Baslangic_Kodu_Ara(Hex(c.bytes), c.from), c.at) << c.bytes << " from " << c.from;
+  const TBytes b = Hex("01 02 03 FA");
+  EXPECT_EQ(TKomutCercevesi::Checksum_Hesapla(b.data(), 4), 0x00);
+  EXPECT_EQ(TKomutCercevesi::Checksum_Hesapla(b.data(), 3), 0x06);
 }
 
 TEST(Frame, StreamTrimmingAndCompleteness) {

@@ -125,7 +125,7 @@ TEST(SerialChannel, AReplyTrickledJustInsideTheIdleTimeoutEndsWithinTheTotalBoun
   pty.Serve(header, false, 250);
   TAHaberlesme ch;
   const auto t0 = std::chrono::steady_clock::now();
-  EXPECT_FALSE(ch.Gonder(pty.Name(), 115200, 1, 51, {}, 400, true));
+  EXPECT_FALSE(ch.Gonder(pty.Name(), 115200, 1, cmdReadLogs, {}, 400, true));
   EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(30));
   EXPECT_EQ(ch.Yanit_Komutu(), 3);
   EXPECT_FALSE(ch.ComPort().Is_Open());

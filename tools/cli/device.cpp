@@ -52,18 +52,17 @@ int Clock_Get(TOrtam& o, const std::string& addr) {
   if (!Adres_Al(o, addr, a, rc)) return rc;
   TOturum s(a);
   TDateTime date = 0, time = 0;
-  try {
-    if (!s.Lib().Read_Date(s.Source(), s.Port(), kDevice_Num, date)) return Cihaz_Hatasi(o, "Tarih okunamadı!", s);
-  } catch (const std::exception&) {
-    o.err << "Geçersiz tarih!\n";
-    return kCihaz_Hatasi;
-  }
-  try {
-    if (!s.Lib().Read_Time(s.Source(), s.Port(), kDevice_Num, time)) return Cihaz_Hatasi(o, "Saat okunamadı!", s);
-  } catch (const std::exception&) {
-    o.err << "Geçersiz saat!\n";
-    return kCihaz_Hatasi;
-  }
+  // A date or time that does not exist is told in one line: its code adds nothing.
+  const auto okunamadi = [&](const char* mesaj, const char* gecersiz) {
+    if (s.Lib().Result() != TYanit_Sonucu{rcInvalidDateTime, TSonuc_Kaynagi::Program, s.Lib().ResponseFor()})
+      return Cihaz_Hatasi(o, mesaj, s);
+    o.err << gecersiz << "\n";
+    return int(kCihaz_Hatasi);
+  };
+  if (!s.Lib().Read_Date(s.Source(), s.Port(), kDevice_Num, date))
+    return okunamadi("Tarih okunamadı!", "Geçersiz tarih!");
+  if (!s.Lib().Read_Time(s.Source(), s.Port(), kDevice_Num, time))
+    return okunamadi("Saat okunamadı!", "Geçersiz saat!");
   o.out << iZaman::Normal_Tarih_Kalibi(date) << " " << iZaman::Normal_Saat_Kalibi(time, false) << "\n";
   return kBasari;
 }

@@ -10,8 +10,8 @@
 #include <cctype>
 #include <csignal>
 #include <cstdint>
-#include <map>
 
+#include "devicelib/result_text.h"
 #include "support/istr.h"
 
 namespace belora::cli {
@@ -101,9 +101,7 @@ bool Adres_Al(TOrtam& o, const std::string& text, TAdres& a, int& rc) {
 
 int Cihaz_Hatasi(TOrtam& o, const std::string& mesaj, TOturum& oturum) {
   TADeviceLib& lib = oturum.Lib();
-  o.err << mesaj << "\n"
-        << Sonuc_Aciklamasi(lib.ResponseCmd(), lib.ResponseOrigin() == TSonuc_Kaynagi::Cihaz, lib.ResponseFor())
-        << "\n";
+  o.err << mesaj << "\n" << Sonuc_Metni(lib.Result(), TSonuc_Bicimi::Cumle) << "\n";
   return kCihaz_Hatasi;
 }
 
@@ -183,32 +181,15 @@ bool Adres_Coz(const std::string& text, TAdres& adres, std::string& hata) {
   return Ad_Gecerli(adres.Source);
 }
 
-namespace {
-const std::map<int, std::string>& Program_Kodlari() {
-  static const std::map<int, std::string> texts = {
-      {rcTimeout, "zaman aşımı: cihaz zamanında cevap vermedi"},
-      {rcSendFailed, "bağlantı kurulamadı veya komut gönderilemedi"},
-      {rcChecksum, "cevabın sağlama toplamı yanlış"},
-      {rcNoReply, "kullanılabilir cevap gelmeden bekleme bitti"},
-      {rcPortOpen, "seri port açılamadı"},
-      {rcBadReply, "cihazın cevabı eksik veya bu komut için kullanılamaz"},
-      {rcRefused, "komut gönderilmedi: gönderilecek kayıt yok ya da cihazın kayıt boyu kullanılamaz"},
-  };
-  return texts;
+std::string Sonuc_Aciklamasi(int code) {
+  return Sonuc_Aciklamasi(code, !Program_Kodu_mu(uint8_t(code)), -1);
 }
-}  // namespace
-
-std::string Sonuc_Aciklamasi(int code) { return Sonuc_Aciklamasi(code, Program_Kodlari().count(code) == 0, -1); }
 
 std::string Sonuc_Aciklamasi(int code, bool cihazdan, int komut) {
-  const std::string head = "sonuç kodu " + std::to_string(code);
-  if (!cihazdan) {
-    const auto it = Program_Kodlari().find(code);
-    return head + ": " + (it != Program_Kodlari().end() ? it->second : "program hatası");
-  }
-  const std::string meaning = komut < 0 ? "" : TADeviceLib::Device_Code_Meaning(uint8_t(komut), uint8_t(code));
-  return head +
-         " (cihazdan): " + (meaning.empty() ? "cihaz komutu " + std::to_string(code) + " koduyla reddetti" : meaning);
+  // Command 0 is the acknowledgement: no reply code has a meaning of its own for it.
+  const TYanit_Sonucu sonuc{uint8_t(code), cihazdan ? TSonuc_Kaynagi::Cihaz : TSonuc_Kaynagi::Program,
+                            uint8_t(komut < 0 ? 0 : komut)};
+  return Sonuc_Metni(sonuc, TSonuc_Bicimi::Cumle);
 }
 
 }  // namespace belora::cli
