@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include "app/device_dialog.h"
+#include "app/main_window.h"
 #include "devicelib/device_lib.h"
 #include "schedule/week.h"
 #include "tests/app/app_test.h"
@@ -173,10 +174,19 @@ class WidgetsTest : public QObject {
                                               << "07:45:00";
     QTest::newRow("end time with one seconds digit") << 2 << "07455"
                                                      << "07:45:05";
+    QTest::newRow("one-digit hour") << 1 << "8:30"
+                                    << "08:30";
+    QTest::newRow("three digits") << 1 << "830"
+                                  << "08:30";
+    QTest::newRow("end with a one-digit hour") << 2 << "8:30"
+                                               << "08:30:00";
+    QTest::newRow("no time is kept as typed") << 1 << "25:61"
+                                              << "25:61";
+    // Kept as typed, so the row is refused with its reason instead of ringing another relay.
     QTest::newRow("relay above 16") << 3 << "17"
-                                    << "16";
+                                    << "17";
     QTest::newRow("relay 0") << 3 << "0"
-                             << "1";
+                             << "0";
     QTest::newRow("relay takes no letters") << 3 << "x5"
                                             << "5";
   }
@@ -190,6 +200,7 @@ class WidgetsTest : public QObject {
     grid.Set_Sutun_Turu(1, TZilIzgarasi::stSaatDakika);
     grid.Set_Sutun_Turu(2, TZilIzgarasi::stSaatDakikaSaniye);
     grid.Set_Sutun_Turu(3, TZilIzgarasi::stRole);
+    grid.Set_Giris_Duzeltici(app::Zil_Girisi);
     grid.show();
     QApplication::setActiveWindow(&grid);
     QVERIFY(QTest::qWaitForWindowActive(&grid));
