@@ -1,5 +1,8 @@
 #include "schedule/week_editor.h"
 
+#include <algorithm>
+#include <cstddef>
+
 #include "support/istr.h"
 #include "support/izaman.h"
 

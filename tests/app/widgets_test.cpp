@@ -215,6 +215,32 @@ class WidgetsTest : public QObject {
     QCOMPARE(QString::fromStdString(grid.Cell(col, 4)), cell);
   }
 
+  // Marks colour whole rows and carry the reason; they change no text and report no edit.
+  void bellGridMarksExactlyTheRowsItIsGiven() {
+    TZilIzgarasi grid;
+    Zil_Izgarasini_Hazirla(grid);
+    grid.SetCell(1, 2, "25:99");
+    grid.SetCell(1, 5, "12:00");
+    QSignalSpy changed(&grid, &QTableWidget::cellChanged);
+    grid.Satirlari_Isaretle({{2, "25:99 geçersiz saat"}, {5, "bitiş saati yok"}, {0, "başlık"}, {201, "dışarıda"}});
+    QCOMPARE(changed.count(), 0);
+    for (int c = 0; c < 3; ++c) {
+      QCOMPARE(grid.item(1, c)->background().color(), TZilIzgarasi::Isaret_Rengi());
+      QCOMPARE(grid.item(1, c)->toolTip(), QStringLiteral("25:99 geçersiz saat"));
+    }
+    QCOMPARE(grid.Isaret(5), QStringLiteral("bitiş saati yok"));
+    QCOMPARE(grid.Cell(2, 2), std::string());  // the empty cells stay empty
+    QCOMPARE(grid.Cell(1, 0), std::string("Başlama Saati"));
+
+    grid.Satirlari_Isaretle({{5, "bitiş saati yok"}});
+    QCOMPARE(changed.count(), 0);
+    QCOMPARE(grid.Isaret(2), QString());
+    QCOMPARE(grid.item(1, 0)->background().style(), Qt::NoBrush);
+    QCOMPARE(grid.item(1, 0)->toolTip(), QString());
+    QCOMPARE(grid.Cell(1, 2), std::string("25:99"));
+    QCOMPARE(grid.item(4, 2)->toolTip(), QStringLiteral("bitiş saati yok"));
+  }
+
   void bellGridLeavesCtrlKeysToTheWindow() {
     TZilIzgarasi grid;
     Zil_Izgarasini_Hazirla(grid);
