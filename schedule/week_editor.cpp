@@ -152,8 +152,12 @@ void TWeekEditor::Kes() {
 
 bool TWeekEditor::Yapistir() {
   if (!FYapistirilabilir) return false;
+  // The copy replaces the day whole, its rows not taken included (and they could push
+  // bells off the grid's 200 rows).
   FHafta.Gun(FSeciliGun)->Assign(FGun_Programlari);
+  FAlinmayanlar[size_t(FSeciliGun - 1)].clear();
   Goster();
+  Ozeti_Yaz();
   return true;
 }
 

@@ -56,7 +56,8 @@ class TWeekEditor {
 
   // The day clipboard. Kopyala takes the grid in first; it returns whether Yapistir now has
   // something to paste. Kes also empties the day and the grid. Yapistir is refused (false)
-  // until a copy held a bell; it puts the copy into the current day and shows it.
+  // until a copy held a bell; it puts the copy into the current day, in place of all the
+  // day held (rows not taken included), and shows it.
   bool Kopyala();
   void Kes();
   bool Yapistirilabilir() const { return FYapistirilabilir; }

@@ -99,9 +99,19 @@ TEST_F(WeekEditorTest, RowsNotTakenOfSeveralDaysAreKeptAndNamed) {
   editor.Satir_Sil(3);
   editor.Satir_Sil(1);
   EXPECT_EQ(editor.Alinmayan(), "Perşembe: 1 satır alınmadı: 1. satır: başlama saati yok");
-  editor.Alinmayanlari_Unut();  // a week from a file replaces them
+  // So does a paste, which replaces the day whole.
   editor.Gune_Gec(4);
-  EXPECT_EQ(Row(grid, 1), kBlank);
+  EXPECT_TRUE(editor.Yapistir());
+  EXPECT_EQ(editor.Alinmayan(), "");
+  EXPECT_EQ(Row(grid, 1), (std::vector<std::string>{"08:00", "08:00:05", "3"}));
+  EXPECT_EQ(Row(grid, 2), kBlank);
+  Set_Row(grid, 3, {"25:99", "", ""});
+  editor.Gune_Gec(5);
+  EXPECT_NE(editor.Alinmayan(), "");
+  editor.Alinmayanlari_Unut();  // a week from a file replaces them
+  EXPECT_EQ(editor.Alinmayan(), "");
+  editor.Gune_Gec(4);
+  EXPECT_EQ(Row(grid, 3), kBlank);
 }
 
 TEST_F(WeekEditorTest, UnsavedChangesFollowTheGridAgainstTheLastWriteOrSave) {
