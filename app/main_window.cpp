@@ -5,6 +5,8 @@
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTreeWidget>
 
 #include "app/busy_frame.h"
@@ -43,6 +45,13 @@ TBaski Baski_Bilgisi(TDevicesLib::TDeviceInfo* Cihaz, int Gun) {
 }
 
 }  // namespace
+
+std::string Zil_Girisi(widgets::TZilIzgarasi::TSutunTuru Tur, const std::string& Metin) {
+  using widgets::TZilIzgarasi;
+  if (Tur == TZilIzgarasi::stSaatDakika || Tur == TZilIzgarasi::stSaatDakikaSaniye)
+    return Saat_Girisi(Metin, Tur == TZilIzgarasi::stSaatDakikaSaniye);
+  return Metin;
+}
 
 TFormMain::TFormMain(TProgram* Program, QWidget* parent)
     : QMainWindow(parent),
@@ -144,6 +153,7 @@ void TFormMain::Gun_Gosterildi() {
 void TFormMain::Program_Sayisini_Oku() {
   Timer_Sayac.stop();
   FUi.Label_Zil_Sayisi->setText("Zil Sayısı: " + QString::number(FHafta->Zil_Sayisi()));
+  FUi.Grid_Ziller->Satirlari_Isaretle(FHafta->Hatali_Satirlar());
 }
 
 void TFormMain::Gridi_Al() {
@@ -151,7 +161,22 @@ void TFormMain::Gridi_Al() {
   Alinmayani_Goster();
 }
 
-void TFormMain::Alinmayani_Goster() { FUi.Label_Alinmayan->setText(Q(FHafta->Alinmayan())); }
+void TFormMain::Alinmayani_Goster() {
+  FUi.Label_Alinmayan->setText(Q(FHafta->Alinmayan()));
+  FUi.Label_Alinmayan->setToolTip(FUi.Label_Alinmayan->text());
+}
+
+void TFormMain::Durum(const QString& Metin) {
+  FUi.Label_Durum->setText(Metin);
+  Alinmayani_Goster();
+}
+
+QString TFormMain::Hafta_Ozeti() const { return Q(FHafta->Ozet()); }
+
+QString TFormMain::Cihaz_Adi() {
+  const TDevicesLib::TDeviceInfo* c = Get_Selected_Device();
+  return c ? Q(c->Device_Name) : QString();
+}
 
 void TFormMain::Layer_Gorunum(bool Gorunum) {
   // A tool bar shows and hides its widgets through their actions.
@@ -188,7 +213,12 @@ void TFormMain::Cihaza_Yaz() {
     return;
   }
   Aktarim(500, [&](TDevicesLib::TDeviceInfo& c) {
-    if (!hafta.Tum_Gunlerin_Programlarini_Cihaza_Yaz(c, *FUi.Mesgul)) Uyari(this, "Zil programları cihaza yazılamadı!");
+    if (!hafta.Tum_Gunlerin_Programlarini_Cihaza_Yaz(c, *FUi.Mesgul)) {
+      Uyari(this, "Zil programları cihaza yazılamadı!");
+      return;
+    }
+    FHafta->Kaydedildi();
+    Durum("Cihaza yazıldı (" + Q(c.Device_Name) + "): " + Hafta_Ozeti() + ".");
   });
 }
 
@@ -201,6 +231,8 @@ void TFormMain::Cihazdan_Yukle() {
       Dinamik_Listeyi_Temizle();
       FHafta->Hafta().Gunleri_Takas(okunan);
       Zil_Saatlerini_Listeye_Yaz();
+      FHafta->Kaydedildi();
+      Durum("Cihazdan yüklendi (" + Q(c.Device_Name) + "): " + Hafta_Ozeti() + ".");
       Timer_Program_Oku.start();
     } else {
       Uyari(this, "Zil programları cihazdan yüklenemedi!");
@@ -210,12 +242,16 @@ void TFormMain::Cihazdan_Yukle() {
 
 void TFormMain::Tum_Programlari_Sil() {
   if (FAktarim.Mesgul() || !Get_Selected_Device() ||
-      !Soru(this, "Cihazdaki ve ekrandaki tüm zil programları silinecek. Emin misiniz?"))
+      !Soru(this, "\"" + Cihaz_Adi() + "\" cihazındaki ve ekrandaki tüm zil programları silinecek. Emin misiniz?"))
     return;
   Aktarim(500, [this](TDevicesLib::TDeviceInfo& c) {
     Dinamik_Listeyi_Temizle();
-    if (!FHafta->Hafta().Tum_Gunlerin_Programlarini_Cihaza_Yaz(c, *FUi.Mesgul))
+    if (!FHafta->Hafta().Tum_Gunlerin_Programlarini_Cihaza_Yaz(c, *FUi.Mesgul)) {
       Uyari(this, "Cihazdaki programlar silinemedi!");
+      return;
+    }
+    FHafta->Kaydedildi();
+    Durum("Tüm zil programları silindi (" + Q(c.Device_Name) + ").");
   });
 }
 
@@ -223,13 +259,19 @@ void TFormMain::Dosyaya_Sakla(const QString& Dosya) {
   Gridi_Al();
   QString ad = Dosya;
   if (ad.isEmpty()) {
-    ad = QFileDialog::getSaveFileName(this, "Dosyaya Sakla", {}, kDosya_Suzgeci, nullptr,
-                                      QFileDialog::DontConfirmOverwrite);
+    ad = Kayit_Yeri_Sor ? Kayit_Yeri_Sor("Dosyaya Sakla", kDosya_Suzgeci)
+                        : QFileDialog::getSaveFileName(this, "Dosyaya Sakla", {}, kDosya_Suzgeci, nullptr,
+                                                       QFileDialog::DontConfirmOverwrite);
     if (ad.isEmpty()) return;
     ad = Uzanti_Ekle(ad);
   }
   const TDosya_Sonucu r = SaveToFile(FHafta->Hafta(), S(ad));
-  if (!r) Uyari(this, Q(r.Neden) + "\n" + Q(r.Dosya));
+  if (!r) {
+    Uyari(this, Q(r.Neden) + "\n" + Q(r.Dosya));
+    return;
+  }
+  FHafta->Kaydedildi();
+  Durum("Dosyaya saklandı: " + Hafta_Ozeti() + ", " + ad);
 }
 
 void TFormMain::Dosyadan_Yukle(const QString& Dosya) {
@@ -244,7 +286,10 @@ void TFormMain::Dosyadan_Yukle(const QString& Dosya) {
     Uyari(this, Q(r.Neden) + "\n" + Q(r.Dosya));
     return;
   }
+  FHafta->Alinmayanlari_Unut();
   Zil_Saatlerini_Listeye_Yaz();
+  FHafta->Kaydedildi();
+  Durum("Dosyadan yüklendi: " + Hafta_Ozeti() + ", " + ad);
   Timer_Program_Oku.start();
 }
 
@@ -335,7 +380,11 @@ void TFormMain::Pdf_Olarak_Kaydet(const QString& Dosya) {
   const QString ad = Dosya.isEmpty() ? Kayit_Yeri("PDF Olarak Kaydet", "PDF dosyaları (*.pdf)", ".pdf") : Dosya;
   if (ad.isEmpty()) return;
   const TDosya_Sonucu r = Pdf_Kaydet(ad, FHafta->Hafta(), Baski_Bilgisi(Get_Selected_Device(), 0));
-  if (!r) Uyari(this, Q(r.Neden) + "\n" + Q(r.Dosya));
+  if (!r) {
+    Uyari(this, Q(r.Neden) + "\n" + Q(r.Dosya));
+    return;
+  }
+  Durum("PDF olarak kaydedildi: " + Hafta_Ozeti() + ", " + ad);
 }
 
 void TFormMain::Csv_Olarak_Kaydet(const QString& Dosya) {
@@ -343,7 +392,11 @@ void TFormMain::Csv_Olarak_Kaydet(const QString& Dosya) {
   const QString ad = Dosya.isEmpty() ? Kayit_Yeri("CSV Olarak Kaydet", "CSV dosyaları (*.csv)", ".csv") : Dosya;
   if (ad.isEmpty()) return;
   const TDosya_Sonucu r = Save_Week_Csv(S(ad), FHafta->Hafta());
-  if (!r) Uyari(this, Q(r.Neden) + "\n" + Q(r.Dosya));
+  if (!r) {
+    Uyari(this, Q(r.Neden) + "\n" + Q(r.Dosya));
+    return;
+  }
+  Durum("CSV olarak kaydedildi: " + Hafta_Ozeti() + ", " + ad);
 }
 
 void TFormMain::showEvent(QShowEvent* e) {
@@ -354,8 +407,33 @@ void TFormMain::showEvent(QShowEvent* e) {
   Cihazlari_Listeye_Yaz();
 }
 
+bool TFormMain::Kaydedilmemisi_Sor() {
+  if (!FHafta->Kaydedilmemis()) return true;
+  QMessageBox soru(QMessageBox::Warning, Uygulama_Basligi(),
+                   "Zil programında cihaza yazılmamış ve dosyaya saklanmamış değişiklikler var.\n"
+                   "Çıkmadan önce ne yapılsın?",
+                   QMessageBox::NoButton, this);
+  QPushButton* yaz = soru.addButton("Cihaza Yaz", QMessageBox::AcceptRole);
+  QPushButton* sakla = soru.addButton("Dosyaya Sakla", QMessageBox::AcceptRole);
+  QPushButton* at = soru.addButton("Kaydetmeden Çık", QMessageBox::DestructiveRole);
+  QPushButton* vazgec = soru.addButton("Vazgeç", QMessageBox::RejectRole);
+  soru.setDefaultButton(vazgec);
+  soru.setEscapeButton(vazgec);
+  yaz->setEnabled(Get_Selected_Device() != nullptr);
+  Goster(soru);
+  if (soru.clickedButton() == at) return true;
+  if (soru.clickedButton() == yaz)
+    Cihaza_Yaz();
+  else if (soru.clickedButton() == sakla)
+    Dosyaya_Sakla();
+  else
+    return false;
+  // Closes only when the work did reach the controller or the file.
+  return !FHafta->Kaydedilmemis();
+}
+
 void TFormMain::closeEvent(QCloseEvent* e) {
-  if (FAktarim.Mesgul()) {  // the transfer still runs on this window; it ends within its time-out
+  if (FAktarim.Mesgul() || !Kaydedilmemisi_Sor()) {  // a running transfer ends within its time-out
     e->ignore();
     return;
   }

@@ -14,6 +14,7 @@
 #include "app/core/transfer_state.h"
 #include "app/jobs/device_jobs.h"
 #include "schedule/week_editor.h"
+#include "widgets/bell_grid.h"
 
 class QAction;
 class QLabel;
@@ -23,7 +24,6 @@ class QTreeWidget;
 namespace belora::widgets {
 class TCihazListesi;
 class TMesgulGostergesi;
-class TZilIzgarasi;
 }  // namespace belora::widgets
 
 namespace belora::app {
@@ -40,6 +40,7 @@ struct TAnaPencereDenetimleri {
   QLabel* Label_Selected_Device_Name;
   QLabel* Label_Zil_Sayisi;
   QLabel* Label_Alinmayan;  // rows the grid could not give when it was last taken
+  QLabel* Label_Durum;      // what the last transfer or file action did, and where
   QLabel* Label_Role[5];   // "R1".."R4", "Tümü"
   QWidget* Istemci_Alani;  // both panels: what a transfer disables
   QPushButton* Btn_Cihazdan_Yukle;
@@ -59,6 +60,9 @@ struct TAnaPencereDenetimleri {
   QAction* Act_Yapistir;
   QAction* Act_Mesgul;  // the tool bar's place of the busy indicator
 };
+
+// A bell grid cell as typed, the week's way: times with a one-digit hour allowed, relays as typed.
+std::string Zil_Girisi(widgets::TZilIzgarasi::TSutunTuru Tur, const std::string& Metin);
 
 class TFormMain : public QMainWindow {
   Q_OBJECT
@@ -135,6 +139,12 @@ class TFormMain : public QMainWindow {
   // The grid into the current day; rows it could not give are named in the status bar.
   void Gridi_Al();
   void Alinmayani_Goster();
+  // A done action confirmed in the status bar, with the rows of the week it could not take.
+  void Durum(const QString& Metin);
+  QString Hafta_Ozeti() const;
+  QString Cihaz_Adi();
+  // Before the window closes with work neither written nor saved: true when it may close.
+  bool Kaydedilmemisi_Sor();
   void Layer_Gorunum(bool Gorunum);
   void Enable_Form(bool Gorunum);
   void Program_Oku();  // the day-change timer's work

@@ -97,7 +97,9 @@ void TFormMain::Cihaz_Duzelt() {
 
 void TFormMain::Cihaz_Sil() {
   const int row = FDefter.Secili();
-  if (row < 0 || !Soru(this, "Bu cihazı gerçekten silmek istiyormusunuz?")) return;
+  if (row < 0 ||
+      !Soru(this, "\"" + FUi.MainMenu_Device_List->Caption(row) + "\" cihazını gerçekten silmek istiyor musunuz?"))
+    return;
   Kayit_Sonucu(FDefter.Sil(row));
   Cihazlari_Listeye_Yaz();
 }

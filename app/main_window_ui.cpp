@@ -80,7 +80,12 @@ void TFormMain::Arayuzu_Kur() {
 
   FUi.Label_Zil_Sayisi = new QLabel(this);
   statusBar()->addWidget(FUi.Label_Zil_Sayisi, 0);
+  FUi.Label_Durum = new QLabel(this);
+  statusBar()->addWidget(FUi.Label_Durum, 0);
   FUi.Label_Alinmayan = new QLabel(this);
+  // A long list of rows must not widen the fixed-size window; the tool-tip holds it whole.
+  FUi.Label_Alinmayan->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  FUi.Label_Alinmayan->setStyleSheet("color: #b00000;");
   statusBar()->addWidget(FUi.Label_Alinmayan, 1);
   Menuleri_Kur();
 }
@@ -168,6 +173,7 @@ QWidget* TFormMain::Sag_Panel() {
   FUi.Grid_Ziller->Set_Sutun_Turu(1, widgets::TZilIzgarasi::stSaatDakika);
   FUi.Grid_Ziller->Set_Sutun_Turu(2, widgets::TZilIzgarasi::stSaatDakikaSaniye);
   FUi.Grid_Ziller->Set_Sutun_Turu(3, widgets::TZilIzgarasi::stRole);
+  FUi.Grid_Ziller->Set_Giris_Duzeltici(Zil_Girisi);
   connect(FUi.Grid_Ziller, &widgets::TZilIzgarasi::Ctrl_Tusu, this, [this](int key) { Izgara_Tusu(key); });
   connect(FUi.Grid_Ziller, &QTableWidget::cellChanged, this, [this] { Timer_Sayac.start(); });
   orta->addWidget(FUi.Grid_Ziller, 1);

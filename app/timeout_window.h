@@ -21,6 +21,8 @@ class TFormTimeout : public QDialog {
   widgets::TSayiKutusu* Edit_Timeout;
   QPushButton* Btn_Tamam;
   QPushButton* Btn_Iptal;
+  // The warning for a value outside kMin_Timeout..kMax_Timeout; the window stays open.
+  static QString Aralik_Uyarisi();
 
  protected:
   void showEvent(QShowEvent* e) override;

@@ -186,6 +186,11 @@ bool Saat_Gecerli(const std::string& Metin) {
   return sayi >= 1 && basamak > 0 && parca[0] <= 23 && parca[1] <= 59 && parca[2] <= 59;
 }
 
+std::string Role_Metni_Rakamlari(const std::string& Metin) {
+  const std::string role = iMath::Rakamlari_Al(Metin);
+  return role.empty() ? "1" : role;
+}
+
 }  // namespace
 
 std::string Alinmayan_Satirlar_Metni(const std::vector<std::string>& Nedenler) {
@@ -195,6 +200,50 @@ std::string Alinmayan_Satirlar_Metni(const std::vector<std::string>& Nedenler) {
   for (size_t i = 0; i < gosterilen; ++i) metin += (i ? ", " : "") + Nedenler[i];
   if (gosterilen < Nedenler.size()) metin += ", ...";
   return metin;
+}
+
+std::string Zil_Satiri_Hatasi(const std::string& Baslama_Metni, const std::string& Bitis_Metni,
+                              const std::string& Role_Metni) {
+  const std::string baslama = iStr::Bosluk_At(Baslama_Metni);
+  const std::string bitis = iStr::Bosluk_At(Bitis_Metni);
+  if (baslama.empty() || bitis.empty()) return baslama.empty() ? "başlama saati yok" : "bitiş saati yok";
+  if (!Saat_Gecerli(baslama) || !Saat_Gecerli(bitis)) return (Saat_Gecerli(baslama) ? bitis : baslama) + " geçersiz saat";
+  if (iZaman::TimeToSecond(Zil_Zamani(bitis)) <= iZaman::TimeToSecond(Zil_Zamani(baslama)))
+    return baslama + " - " + bitis + ": bitiş saati başlamadan sonra değil";
+  const std::string role = Role_Metni_Rakamlari(Role_Metni);
+  const int64_t role_no = role.size() > 9 ? INT64_MAX : iMath::Str_Int(role, 0);
+  if (role_no < 1 || role_no > kRole_Sayisi) return role + " geçersiz röle";
+  return {};
+}
+
+std::string Saat_Girisi(const std::string& Metin, bool Saniyeli) {
+  const std::string metin = iStr::Bosluk_At(Metin);
+  int parca[3] = {0, 0, 0}, sayi = 0;
+  if (metin.find(':') != std::string::npos) {
+    if (!Saat_Gecerli(metin)) return metin;
+    for (char c : metin) {
+      if (c == ':')
+        ++sayi;
+      else
+        parca[sayi] = parca[sayi] * 10 + (c - '0');
+    }
+    ++sayi;
+  } else {
+    // Digits only: two for the hour, two for the minutes, the rest seconds ("07455" is
+    // 07:45:05); one or three digits begin with a one-digit hour ("830").
+    if (metin.empty() || metin.size() > 6 || metin.find_first_not_of("0123456789") != std::string::npos) return metin;
+    const size_t saat = metin.size() == 3 || metin.size() == 1 ? 1 : 2;
+    const auto sayi_al = [&](size_t bas, size_t boy) { return int(iMath::Str_Int(metin.substr(bas, boy), 0)); };
+    parca[0] = sayi_al(0, saat);
+    sayi = 1;
+    if (metin.size() > saat) parca[sayi++] = sayi_al(saat, 2);
+    if (metin.size() > saat + 2) parca[sayi++] = sayi_al(saat + 2, 2);
+  }
+  if (parca[0] > 23 || parca[1] > 59 || parca[2] > 59) return metin;
+  const auto iki = [](int n) { return std::string(n < 10 ? "0" : "") + std::to_string(n); };
+  std::string sonuc = iki(parca[0]) + ":" + iki(parca[1]);
+  if (sayi == 3 || Saniyeli) sonuc += ":" + iki(parca[2]);
+  return sonuc;
 }
 
 std::vector<std::string> TZilGunleri::Listeden_Al(int Gun_No, const IGrid& Izgara) {
@@ -207,29 +256,14 @@ std::vector<std::string> TZilGunleri::Listeden_Al(int Gun_No, const IGrid& Izgar
     const std::string bitis = iStr::Bosluk_At(Izgara.Cell(2, satir));
     const std::string role_metni = iStr::Bosluk_At(Izgara.Cell(3, satir));
     if (baslama.empty() && bitis.empty() && role_metni.empty()) continue;
-    const auto birak = [&](const std::string& neden) {
+    if (const std::string neden = Zil_Satiri_Hatasi(baslama, bitis, role_metni); !neden.empty()) {
       alinmayan.push_back(std::to_string(satir) + ". satır: " + neden);
-    };
-    if (baslama.empty() || bitis.empty()) {
-      birak(baslama.empty() ? "başlama saati yok" : "bitiş saati yok");
       continue;
     }
-    if (!Saat_Gecerli(baslama) || !Saat_Gecerli(bitis)) {
-      birak((Saat_Gecerli(baslama) ? bitis : baslama) + " geçersiz saat");
-      continue;
-    }
-    std::string role = iMath::Rakamlari_Al(role_metni);
-    if (role.empty()) role = "1";
-    const int64_t role_no = role.size() > 9 ? INT64_MAX : iMath::Str_Int(role, 0);
-    if (role_no > kRole_Sayisi) {
-      birak(role + " geçersiz röle");
-      continue;
-    }
-
     TZilSaati* zil = gun->Add();
     zil->StartTime = Zil_Zamani(baslama);
     zil->FinishTime = Zil_Zamani(bitis);
-    zil->RelayNum = uint32_t(role_no);
+    zil->RelayNum = uint32_t(iMath::Str_Int(Role_Metni_Rakamlari(role_metni), 0));
     zil->Pack();  // refreshes the packed view
   }
   return alinmayan;

@@ -96,6 +96,13 @@ class TSiralama_Anahtari {
 };
 
 class TZilGunleri;
+// Why grid texts (start, end, relay) can not be a bell, e.g. "25:99 geçersiz saat"; empty
+// when they can. Blanks are ignored; an empty relay means relay 1.
+std::string Zil_Satiri_Hatasi(const std::string& Baslama, const std::string& Bitis, const std::string& Role);
+// A time as typed into a grid cell, written the grid's way: "8:30", "830" and "08:30" give
+// "08:30" ("08:30:00" with Saniyeli). A text that is no time comes back as typed, so the
+// row shows it and says why it can not be a bell instead of losing it.
+std::string Saat_Girisi(const std::string& Metin, bool Saniyeli);
 // The status line for rows a grid could not give: "2 satır alınmadı: ..."; empty for none.
 std::string Alinmayan_Satirlar_Metni(const std::vector<std::string>& Nedenler);
 // Why the week cannot go to a controller whole: names the first day holding more bells than
@@ -116,8 +123,9 @@ class TZilGunleri {
   void Gunleri_Takas(TZilGunleri& Diger);
 
   // Grid rows 1.. to the day; relay defaults to 1. Blank rows are skipped; a row that
-  // cannot be a bell (a start without an end, a time such as 25:99, a relay above 16) is
-  // dropped, and the returned texts say which and why ("4. satır: 25:99 geçersiz saat").
+  // cannot be a bell (a start without an end, a time such as 25:99, an end not after the
+  // start, a relay outside 1..16) is not taken, and the returned texts say which and why
+  // ("4. satır: 25:99 geçersiz saat").
   std::vector<std::string> Listeden_Al(int Gun, const IGrid& Izgara);
   // The day to grid rows 1..; an empty bell leaves its own row blank.
   void Listeye_Yaz(int Gun, IGrid& Izgara) const;

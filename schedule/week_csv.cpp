@@ -21,7 +21,8 @@ std::string Week_Csv(const TZilGunleri& Week) {
 }
 
 TDosya_Sonucu Save_Week_Csv(const std::string& Path, const TZilGunleri& Week) {
-  const std::string csv = Week_Csv(Week);
+  // Without the mark, spreadsheet programs on Windows read the file in the local code page.
+  const std::string csv = kUtf8_Bom + Week_Csv(Week);
   std::string neden;
   if (!files::Write_Atomic(Path, TBytes(csv.begin(), csv.end()), &neden)) return TDosya_Sonucu::Hatali(Path, neden);
   return TDosya_Sonucu::Basarili(Path);

@@ -5,8 +5,10 @@
 # typed in one go, types an end time as HH:MM, and photographs the delete question and the
 # open dialog (both must speak Turkish). Then it opens "Cihaz Ayarları", lets its search
 # find the demo modules, photographs the module list and each visible page, and takes a
-# module into the controller list. Last it photographs the week's print preview. Fails
-# when a window never shows or a step's result is missing.
+# module into the controller list, and photographs the week's print preview. Last it types a
+# bell with a one-digit hour and a row the week can not take, photographs that row marked
+# after a change of day, and quits: the unsaved-work question is photographed, cancelled,
+# then answered with a save. Fails when a window never shows or a step's result is missing.
 #   BELORA_BUILD_DIR   build folder holding app/belora and tools/ (default: build)
 #   BELORA_SCREENSHOT  where the main window's screenshot goes (default: docs/screenshots/main-xvfb.png)
 #   BELORA_SHOT_DIR    where the dialogs' screenshots go (default: docs/screenshots)
@@ -225,11 +227,52 @@ xdotool key Escape
 wait_for 50 sh -c "! xdotool search --onlyvisible --name '^Baskı Önizleme$'" || fail "Esc did not close the print preview"
 echo "window check: the print preview shown and closed ($shot_dir/print-preview-xvfb.png)"
 
-# "Çıkış" on the tool-bar closes the window the way an operator does.
+# Monday again (the module taken into the list shows it): below its three bells a bell typed
+# with a one-digit hour ("8:45", "850"), then a row the week can not take (ends before it
+# starts, relay 20). A change of day and back must bring that row back, marked, with its
+# reason as the tool-tip under the mouse and named in the status bar.
 xdotool windowfocus --sync "$main"
-geometry=$(xdotool getwindowgeometry --shell "$main")
-eval "$geometry"
-xdotool mousemove --window "$main" $((WIDTH - 45)) 38 click 1
+sleep 0.3
+click 609 206  # row 4, start
+for cell in "8:45" "850" "1" "12:00" "11:00" "20"; do
+  xdotool type --delay 40 "$cell"
+  xdotool key Tab
+done
+xdotool key Escape
+click 390 146
+sleep 0.3
+click 400 132
+sleep 0.5
+xdotool mousemove --window "$main" 640 229  # over the refused row
+sleep 1.5
+photo "$main" "$shot_dir/rows-not-taken-xvfb.png"
+echo "window check: the refused row kept and marked ($shot_dir/rows-not-taken-xvfb.png)"
+
+# "Çıkış" on the tool-bar closes the window the way an operator does: with that work neither
+# written nor saved it asks first. "Vazgeç" (Esc) keeps the window; the second time the
+# answer is "Dosyaya Sakla", and the file must hold what the grid showed.
+quit_button() {
+  xdotool windowfocus --sync "$main"
+  eval "$(xdotool getwindowgeometry --shell "$main")"
+  xdotool mousemove --window "$main" $((WIDTH - 45)) 38 click 1
+}
+quit_button
+question=$(find_window "^Belora - Röle Kontrol Sistemi$") || fail "closing with unsaved work did not ask first"
+sleep 0.3
+photo "$question" "$shot_dir/unsaved-question-xvfb.png"
+xdotool key Escape
+sleep 0.5
+xdotool search --onlyvisible --name "Belora 8\.2" >/dev/null || fail "\"Vazgeç\" closed the window"
+echo "window check: closing with unsaved work asked, and Vazgeç kept the window ($shot_dir/unsaved-question-xvfb.png)"
+quit_button
+question=$(find_window "^Belora - Röle Kontrol Sistemi$") || fail "the unsaved-work question did not come again"
+sleep 0.3
+xdotool mousemove --window "$question" 205 75 click 1  # the second button, "Dosyaya Sakla"
+saver=$(find_window "^Dosyaya Sakla$") || fail "\"Dosyaya Sakla\" did not open the save dialog"
+xdotool windowfocus --sync "$saver"
+sleep 0.3
+xdotool type --delay 20 "$work/cikis.zil"
+xdotool key Return
 # Gone, or only a zombie waiting to be reaped.
 gone() { ! [ -e "/proc/$1" ] || grep -q ') Z ' "/proc/$1/stat"; }
 if wait_for 100 gone "$app_pid"; then
@@ -238,4 +281,9 @@ if wait_for 100 gone "$app_pid"; then
 else
   echo "window check: the program did not close from its tool-bar; stopping it" >&2
 fi
+[ -z "$app_pid" ] || fail "the program did not close after saving the unsaved work"
+"$build/tools/belora-cli" week show "$work/cikis.zil" >"$work/cikis.txt" 2>&1 || fail "the file saved on closing can not be read"
+grep -qE '^Pazartesi +08:45(:00)? +08:50:00 +1 *$' "$work/cikis.txt" || fail "the bell typed as 8:45 / 850 is not in the saved file"
+! grep -qE '^Pazartesi +12:00(:00)? +11:00' "$work/cikis.txt" || fail "the refused row became a bell"
+echo "window check: \"Dosyaya Sakla\" on closing saved the week, 8:45 taken as 08:45"
 echo "window check: passed"

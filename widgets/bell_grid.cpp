@@ -2,27 +2,13 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
-
-#include "widgets/number_box.h"
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
 
 namespace belora::widgets {
 namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
-
-bool Rakam_Var(const QString& s) {
-  for (QChar c : s)
-    if (c.isDigit()) return true;
-  return false;
-}
-
-// "08:45:" (seconds left out) becomes "08:45:00", "08:45:5" becomes "08:45:05".
-QString Saniyeyi_Tamamla(const QString& s) {
-  if (s.size() < 6 || s[5] != QLatin1Char(':')) return s;
-  const QString saniye = s.mid(6);
-  if (saniye.size() >= 2) return s;
-  return s.left(6) + saniye.rightJustified(2, QLatin1Char('0'));
-}
 
 }  // namespace
 
@@ -76,6 +62,48 @@ void TZilIzgarasi::SetCell(int col, int row, const std::string& text) {
   }
 }
 
+QString TZilIzgarasi::Giris(TSutunTuru Tur, const QString& Metin) const {
+  const QString metin = Metin.trimmed();
+  return FDuzeltici ? Q(FDuzeltici(Tur, metin.toStdString())) : metin;
+}
+
+const QColor& TZilIzgarasi::Isaret_Rengi() {
+  static const QColor renk(255, 200, 200);
+  return renk;
+}
+
+void TZilIzgarasi::Satirlari_Isaretle(const std::vector<std::pair<int, std::string>>& Satirlar) {
+  std::map<int, QString> yeni;
+  for (const auto& [satir, neden] : Satirlar)
+    if (satir >= 1 && satir < RowCount()) yeni[satir] = Q(neden);
+  if (yeni == FIsaretler) return;
+  const QSignalBlocker sessiz(this);
+  for (const auto& [satir, neden] : FIsaretler)
+    if (!yeni.count(satir))
+      for (int c = 0; c < columnCount(); ++c)
+        if (QTableWidgetItem* it = item(satir - 1, c)) {
+          it->setBackground(QBrush());
+          it->setToolTip({});
+        }
+  for (const auto& [satir, neden] : yeni)
+    for (int c = 0; c < columnCount(); ++c) {
+      QTableWidgetItem* it = item(satir - 1, c);
+      if (!it) {
+        SetCell(c + 1, satir, "");
+        it = item(satir - 1, c);
+      }
+      it->setBackground(Isaret_Rengi());
+      it->setToolTip(neden);
+    }
+  FIsaretler = std::move(yeni);
+  viewport()->update();
+}
+
+QString TZilIzgarasi::Isaret(int Row) const {
+  const auto it = FIsaretler.find(Row);
+  return it == FIsaretler.end() ? QString() : it->second;
+}
+
 void TZilIzgarasi::keyPressEvent(QKeyEvent* e) {
   if (e->modifiers() & Qt::ControlModifier) {
     const int key = e->key();
@@ -94,16 +122,16 @@ QWidget* TZilHucreEditoru::createEditor(QWidget* parent, const QStyleOptionViewI
   switch (tur) {
     case TZilIzgarasi::stSaatDakika:
     case TZilIzgarasi::stSaatDakikaSaniye: {
+      // Digits with or without ":", taken the grid's way when the cell is left.
       auto* e = new QLineEdit(parent);
-      // Seconds may be left out of an end time: "08:45" is taken as 08:45:00.
-      e->setInputMask(tur == TZilIzgarasi::stSaatDakika ? QStringLiteral("99:99;_") : QStringLiteral("99:99:00;_"));
+      e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9: ]{0,8}")), e));
       e->setAlignment(Qt::AlignCenter);
       return e;
     }
     case TZilIzgarasi::stRole: {
-      auto* e = new TSayiKutusu(parent);
-      e->Set_Sinirlar(1, 16);
-      e->setMaxLength(2);
+      // Kept as typed: a relay outside 1..16 is refused by marking the row, never bent into range.
+      auto* e = new QLineEdit(parent);
+      e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,2}")), e));
       e->setAlignment(Qt::AlignCenter);
       return e;
     }
@@ -123,13 +151,10 @@ void TZilHucreEditoru::setEditorData(QWidget* editor, const QModelIndex& index) 
 }
 
 void TZilHucreEditoru::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const {
-  if (auto* role = qobject_cast<TSayiKutusu*>(editor)) {
-    // A box left empty leaves the cell empty rather than inventing relay 1.
-    model->setData(index, role->text().isEmpty() ? QString() : QString::number(role->Value()));
-    return;
-  }
-  if (auto* e = qobject_cast<QLineEdit*>(editor); e && !e->inputMask().isEmpty()) {
-    model->setData(index, Rakam_Var(e->text()) ? Saniyeyi_Tamamla(e->text()) : QString());
+  const auto* izgara = qobject_cast<const TZilIzgarasi*>(this->parent());
+  const auto tur = izgara ? izgara->Sutun_Turu(index.column() + 1) : TZilIzgarasi::stMetin;
+  if (auto* e = qobject_cast<QLineEdit*>(editor); e && izgara && tur != TZilIzgarasi::stMetin) {
+    model->setData(index, izgara->Giris(tur, e->text()));
     return;
   }
   QStyledItemDelegate::setModelData(editor, model, index);

@@ -3,6 +3,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QtTest>
@@ -85,7 +86,9 @@ QStringList Row(TFormMain& w, int row) {
           QString::fromStdString(w.Ui().Grid_Ziller->Cell(3, row))};
 }
 
-const QString kSilme_Sorusu = QStringLiteral("Cihazdaki ve ekrandaki tüm zil programları silinecek. Emin misiniz?");
+QString Silme_Sorusu(const QString& Cihaz) {
+  return "\"" + Cihaz + "\" cihazındaki ve ekrandaki tüm zil programları silinecek. Emin misiniz?";
+}
 
 std::string Hex_Text(const std::string& s) {
   static const char digits[] = "0123456789ABCDEF";
@@ -169,7 +172,12 @@ class MainWindowTest : public QObject {
     Select_Day(*w, 1);
     QCOMPARE(Row(*w, 1), (QStringList{"09:10", "09:10:05", "3"}));
     QCOMPARE(Row(*w, 2), (QStringList{"08:30", "08:30:10", "1"}));
-    QCOMPARE(Row(*w, 3), (QStringList{"", "", ""}));  // the row with only a start time is dropped
+    // The row with only a start time is not a bell: it stays, marked with the reason.
+    QCOMPARE(Row(*w, 3), (QStringList{"10:00", "", ""}));
+    QCOMPARE(w->Ui().Grid_Ziller->Isaret(3), QStringLiteral("bitiş saati yok"));
+    QCOMPARE(w->Ui().Grid_Ziller->item(2, 0)->background().color(), widgets::TZilIzgarasi::Isaret_Rengi());
+    QCOMPARE(w->Ui().Grid_Ziller->item(2, 0)->toolTip(), QStringLiteral("bitiş saati yok"));
+    QCOMPARE(w->Ui().Grid_Ziller->Isaret(2), QString());
     QCOMPARE(w->Ui().Label_Zil_Sayisi->text(), QStringLiteral("Zil Sayısı: 2"));
 
     // Write the week: the controller holds it sorted, byte for byte.
@@ -179,6 +187,8 @@ class MainWindowTest : public QObject {
     iBytes::AddBytes(monday, Record(33000, 33005, 3));
     QCOMPARE(iBytes::GetBytes(sim.Day(1), 0, 18), monday);
     QVERIFY(Padding_From(sim.Day(1), 2));
+    QCOMPARE(w->Ui().Label_Durum->text(), QStringLiteral("Cihaza yazıldı (Ana Bina): 2 gün, 3 zil."));
+    QCOMPARE(w->Ui().Label_Alinmayan->text(), QStringLiteral("Pazartesi: 1 satır alınmadı: 3. satır: bitiş saati yok"));
     QCOMPARE(iBytes::GetBytes(sim.Day(3), 0, 9), Record(43200, 43230, 2));
     QVERIFY(Padding_From(sim.Day(3), 1));
     for (int d : {2, 4, 5, 6, 7}) QVERIFY2(Padding_From(sim.Day(d), 0), qPrintable(QString::number(d)));
@@ -192,14 +202,17 @@ class MainWindowTest : public QObject {
     QVERIFY(mesajlar.Metinler().isEmpty());
     QCOMPARE(Row(*w, 1), (QStringList{"08:30", "08:30:10", "1"}));
     QCOMPARE(Row(*w, 2), (QStringList{"09:10", "09:10:05", "3"}));
+    QCOMPARE(w->Ui().Label_Durum->text(), QStringLiteral("Cihazdan yüklendi (Ana Bina): 2 gün, 3 zil."));
     Select_Day(*w, 3);
     QCOMPARE(Row(*w, 1), (QStringList{"12:00", "12:00:30", "2"}));
 
     // Save to a file and load it back.
     const QString file = QString::fromStdString(dir.File("hafta.zil"));
     w->Dosyaya_Sakla(file);
+    QCOMPARE(w->Ui().Label_Durum->text(), "Dosyaya saklandı: 2 gün, 3 zil, " + file);
     w->Dinamik_Listeyi_Temizle();
     w->Dosyadan_Yukle(file);
+    QCOMPARE(w->Ui().Label_Durum->text(), "Dosyadan yüklendi: 2 gün, 3 zil, " + file);
     QCOMPARE(Row(*w, 1), (QStringList{"12:00", "12:00:30", "2"}));
     Select_Day(*w, 1);
     QCOMPARE(Row(*w, 2), (QStringList{"09:10", "09:10:05", "3"}));
@@ -213,7 +226,8 @@ class MainWindowTest : public QObject {
 
     // Clear every programme on the controller.
     w->Ui().Act_Tum_Programlari_Sil->trigger();
-    QCOMPARE(mesajlar.Metinler(), QStringList{kSilme_Sorusu});
+    QCOMPARE(mesajlar.Metinler(), QStringList{Silme_Sorusu("Ana Bina")});
+    QCOMPARE(w->Ui().Label_Durum->text(), QStringLiteral("Tüm zil programları silindi (Ana Bina)."));
     for (int d = 1; d <= 7; ++d) QVERIFY(Padding_From(sim.Day(d), 0));
     mesajlar.Temizle();
     QCOMPARE(Row(*w, 1), (QStringList{"", "", ""}));
@@ -233,7 +247,19 @@ class MainWindowTest : public QObject {
     QCOMPARE(mesajlar.Metinler(), QStringList{"Zil programları cihazdan yüklenemedi!"});
     QCOMPARE(Row(*w, 1), (QStringList{"07:00", "07:00:03", "1"}));
     QCOMPARE(w->Hafta_Editoru().Hafta().Gun(1)->Count(), 1);
+
+    // That bell reached no controller and no file: closing asks first.
+    QStringList sorulan;
+    w->Set_Dialog_Goster([&](QDialog& d) {
+      auto& kutu = dynamic_cast<QMessageBox&>(d);
+      sorulan << kutu.text();
+      for (QAbstractButton* b : kutu.buttons())
+        if (b->text() == "Kaydetmeden Çık") b->click();
+      return 0;
+    });
     w->close();
+    QCOMPARE(sorulan.size(), 1);
+    QVERIFY(!w->isVisible());
   }
 
   void relayHeaderStartsOneWorkerPerControllerAndPressesItsButtonInEveryRow() {
@@ -387,9 +413,17 @@ class MainWindowTest : public QObject {
     Select_Day(w, 2);
     QCOMPARE(w.Ui().Label_Alinmayan->text(), QStringLiteral("Pazartesi: 1 satır alınmadı: 2. satır: 25:99 geçersiz saat"));
     QCOMPARE(w.Ui().Label_Zil_Sayisi->text(), QStringLiteral("Zil Sayısı: 0"));
+    // Back on Monday the row is there again, marked, and still named until it is mended.
     Select_Day(w, 1);
-    QCOMPARE(w.Ui().Label_Alinmayan->text(), QString());
+    QCOMPARE(Row(w, 2), (QStringList{"25:99", "08:00:05", "1"}));
+    QCOMPARE(w.Ui().Grid_Ziller->Isaret(2), QStringLiteral("25:99 geçersiz saat"));
+    QCOMPARE(w.Ui().Label_Alinmayan->text(), QStringLiteral("Pazartesi: 1 satır alınmadı: 2. satır: 25:99 geçersiz saat"));
     QCOMPARE(w.Ui().Label_Zil_Sayisi->text(), QStringLiteral("Zil Sayısı: 2"));
+    Set_Row(w, 2, "07:00", "08:00:05", "1");
+    QTRY_COMPARE(w.Ui().Grid_Ziller->Isaret(2), QString());
+    QCOMPARE(w.Ui().Grid_Ziller->item(1, 0)->background().style(), Qt::NoBrush);
+    Select_Day(w, 4);
+    QCOMPARE(w.Ui().Label_Alinmayan->text(), QString());
   }
 
   void withoutAControllerTransfersDoNothing() {
@@ -430,7 +464,7 @@ class MainWindowTest : public QObject {
 
     mesajlar.Temizle();
     w.Ui().Act_Tum_Programlari_Sil->trigger();  // answered No
-    QCOMPARE(mesajlar.Metinler(), QStringList{kSilme_Sorusu});
+    QCOMPARE(mesajlar.Metinler(), QStringList{Silme_Sorusu("127.0.0.1")});
     QCOMPARE(mesajlar.Mesajlar[0].Tur, TMesajTuru::Soru);
     QCOMPARE(Row(w, 1), (QStringList{"08:00", "08:00:05", "2"}));
 
@@ -488,6 +522,59 @@ class MainWindowTest : public QObject {
     QCOMPARE(w.Cihaz_Defteri().Secili(), 0);
   }
 
+  // Closing with work that reached neither a controller nor a file: the answer decides.
+  void closingWithWorkNotWrittenNorSavedAsksFirst() {
+    test::TSettingsDir dir;
+    TFormMain w(nullptr);
+    QString cevap;
+    QStringList sorulan;
+    bool yaz_acik = true;
+    w.Set_Dialog_Goster([&](QDialog& d) {
+      auto& kutu = dynamic_cast<QMessageBox&>(d);
+      sorulan << kutu.text();
+      for (QAbstractButton* b : kutu.buttons()) {
+        if (b->text() == "Cihaza Yaz") yaz_acik = b->isEnabled();
+        if (b->text() == cevap) b->click();
+      }
+      return 0;
+    });
+    const QString file = QString::fromStdString(dir.File("cikis.zil"));
+    w.Set_Kayit_Yeri_Sor([&](const QString&, const QString&) { return file; });
+    w.show();
+
+    w.close();  // nothing typed: no question
+    QVERIFY(sorulan.isEmpty());
+    QVERIFY(!w.isVisible());
+
+    w.show();
+    Set_Row(w, 1, "08:00", "08:00:05", "1");
+    cevap = "Vazgeç";
+    w.close();
+    QCOMPARE(sorulan, QStringList{"Zil programında cihaza yazılmamış ve dosyaya saklanmamış değişiklikler var.\n"
+                                  "Çıkmadan önce ne yapılsın?"});
+    QVERIFY(!yaz_acik);  // no controller to write to
+    QVERIFY(w.isVisible());
+
+    cevap = "Dosyaya Sakla";
+    w.close();
+    QVERIFY(!w.isVisible());
+    TZilGunleri okunan;
+    QVERIFY(LoadFromFile(okunan, file.toStdString()));
+    QCOMPARE(okunan.Gun(1)->Get_Item(0)->RelayNum, 1u);
+
+    // Saved work closes at once; a new edit, thrown away on purpose, too.
+    w.show();
+    sorulan.clear();
+    w.close();
+    QVERIFY(sorulan.isEmpty());
+    w.show();
+    Set_Row(w, 2, "09:00", "09:00:05", "2");
+    cevap = "Kaydetmeden Çık";
+    w.close();
+    QCOMPARE(sorulan.size(), 1);
+    QVERIFY(!w.isVisible());
+  }
+
   void deletingAControllerAsksFirst() {
     test::TSettingsDir dir;
     TCihaz_Listesi list;
@@ -499,7 +586,7 @@ class MainWindowTest : public QObject {
     {
       TMesajKaydedici hayir(false);
       w.Cihaz_Sil();
-      QCOMPARE(hayir.Metinler(), QStringList{"Bu cihazı gerçekten silmek istiyormusunuz?"});
+      QCOMPARE(hayir.Metinler(), QStringList{"\"A\" cihazını gerçekten silmek istiyor musunuz?"});
       QCOMPARE(w.Ui().MainMenu_Device_List->Count(), 2);
     }
     TMesajKaydedici evet(true);

@@ -7,6 +7,7 @@
 #include "app/common/device_password_window.h"
 #include "app/common/messages.h"
 #include "app/password_window.h"
+#include "app/common/messages.h"
 #include "app/timeout_window.h"
 #include "devicelib/device_lib.h"
 #include "platform/inifile.h"
@@ -44,17 +45,22 @@ class SettingsWindowsTest : public QObject {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<bool>("confirm");
     QTest::addColumn<int>("expected");
-    QTest::newRow("in range") << "12345" << true << 12345;
-    QTest::newRow("above the window's limit") << "70000" << true << 60000;
-    QTest::newRow("below it") << "42" << true << 5000;
-    QTest::newRow("letters are not taken") << "1x5y000" << true << 15000;
-    QTest::newRow("cancelled") << "12345" << false << 7000;
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("in range") << "12345" << true << 12345 << false;
+    QTest::newRow("the limits") << "60000" << true << 60000 << false;
+    QTest::newRow("letters are not taken") << "1x5y000" << true << 15000 << false;
+    QTest::newRow("cancelled") << "12345" << false << 7000 << false;
+    // Refused with a warning; the window stays until cancelled.
+    QTest::newRow("above the window's limit") << "60001" << false << 7000 << true;
+    QTest::newRow("below it") << "4999" << false << 7000 << true;
+    QTest::newRow("empty") << "" << false << 7000 << true;
   }
 
   void confirmedTimeoutIsAppliedAndSaved() {
     QFETCH(QString, typed);
     QFETCH(bool, confirm);
     QFETCH(int, expected);
+    QFETCH(bool, refused);
     test::TSettingsDir dir;
     TMainClass main_class;
     main_class.Timeout_Value = 7000;
@@ -63,13 +69,26 @@ class SettingsWindowsTest : public QObject {
     TFormTimeout form(main_class);
     QWidget main_window;
     bool main_disabled_meanwhile = false;
+    TMesajKaydedici mesajlar;
+    bool still_open = false;
     test::When_Modal<TFormTimeout>([&](TFormTimeout* f) {
       main_disabled_meanwhile = !main_window.isEnabled();
       f->Edit_Timeout->selectAll();
+      if (typed.isEmpty()) QTest::keyClick(f->Edit_Timeout, Qt::Key_Delete);
       test::Type(f->Edit_Timeout, typed);
+      if (refused) {
+        QTest::mouseClick(f->Btn_Tamam, Qt::LeftButton);
+        still_open = f->isVisible();
+      }
       QTest::mouseClick(confirm ? f->Btn_Tamam : f->Btn_Iptal, Qt::LeftButton);
     });
     QCOMPARE(Zaman_Asimi_Ayarla(&main_window, form, main_class), confirm);
+    if (refused) {
+      QVERIFY(still_open);
+      QCOMPARE(mesajlar.Metinler(), QStringList{"Zaman aşımı süresi 5000 ile 60000 ms arasında olmalıdır."});
+    } else {
+      QVERIFY(mesajlar.Metinler().isEmpty());
+    }
     QVERIFY(main_disabled_meanwhile);
     QVERIFY(main_window.isEnabled());
     QCOMPARE(int(main_class.Timeout_Value), expected);

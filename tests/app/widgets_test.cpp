@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include "app/device_dialog.h"
+#include "app/main_window.h"
 #include "devicelib/device_lib.h"
 #include "schedule/week.h"
 #include "tests/app/app_test.h"
@@ -173,10 +174,19 @@ class WidgetsTest : public QObject {
                                               << "07:45:00";
     QTest::newRow("end time with one seconds digit") << 2 << "07455"
                                                      << "07:45:05";
+    QTest::newRow("one-digit hour") << 1 << "8:30"
+                                    << "08:30";
+    QTest::newRow("three digits") << 1 << "830"
+                                  << "08:30";
+    QTest::newRow("end with a one-digit hour") << 2 << "8:30"
+                                               << "08:30:00";
+    QTest::newRow("no time is kept as typed") << 1 << "25:61"
+                                              << "25:61";
+    // Kept as typed, so the row is refused with its reason instead of ringing another relay.
     QTest::newRow("relay above 16") << 3 << "17"
-                                    << "16";
+                                    << "17";
     QTest::newRow("relay 0") << 3 << "0"
-                             << "1";
+                             << "0";
     QTest::newRow("relay takes no letters") << 3 << "x5"
                                             << "5";
   }
@@ -190,6 +200,7 @@ class WidgetsTest : public QObject {
     grid.Set_Sutun_Turu(1, TZilIzgarasi::stSaatDakika);
     grid.Set_Sutun_Turu(2, TZilIzgarasi::stSaatDakikaSaniye);
     grid.Set_Sutun_Turu(3, TZilIzgarasi::stRole);
+    grid.Set_Giris_Duzeltici(app::Zil_Girisi);
     grid.show();
     QApplication::setActiveWindow(&grid);
     QVERIFY(QTest::qWaitForWindowActive(&grid));
@@ -202,6 +213,32 @@ class WidgetsTest : public QObject {
     QTest::keyClick(editor, Qt::Key_Return);
     QCoreApplication::processEvents();  // the delegate commits through a queued call
     QCOMPARE(QString::fromStdString(grid.Cell(col, 4)), cell);
+  }
+
+  // Marks colour whole rows and carry the reason; they change no text and report no edit.
+  void bellGridMarksExactlyTheRowsItIsGiven() {
+    TZilIzgarasi grid;
+    Zil_Izgarasini_Hazirla(grid);
+    grid.SetCell(1, 2, "25:99");
+    grid.SetCell(1, 5, "12:00");
+    QSignalSpy changed(&grid, &QTableWidget::cellChanged);
+    grid.Satirlari_Isaretle({{2, "25:99 geçersiz saat"}, {5, "bitiş saati yok"}, {0, "başlık"}, {201, "dışarıda"}});
+    QCOMPARE(changed.count(), 0);
+    for (int c = 0; c < 3; ++c) {
+      QCOMPARE(grid.item(1, c)->background().color(), TZilIzgarasi::Isaret_Rengi());
+      QCOMPARE(grid.item(1, c)->toolTip(), QStringLiteral("25:99 geçersiz saat"));
+    }
+    QCOMPARE(grid.Isaret(5), QStringLiteral("bitiş saati yok"));
+    QCOMPARE(grid.Cell(2, 2), std::string());  // the empty cells stay empty
+    QCOMPARE(grid.Cell(1, 0), std::string("Başlama Saati"));
+
+    grid.Satirlari_Isaretle({{5, "bitiş saati yok"}});
+    QCOMPARE(changed.count(), 0);
+    QCOMPARE(grid.Isaret(2), QString());
+    QCOMPARE(grid.item(1, 0)->background().style(), Qt::NoBrush);
+    QCOMPARE(grid.item(1, 0)->toolTip(), QString());
+    QCOMPARE(grid.Cell(1, 2), std::string("25:99"));
+    QCOMPARE(grid.item(4, 2)->toolTip(), QStringLiteral("bitiş saati yok"));
   }
 
   void bellGridLeavesCtrlKeysToTheWindow() {

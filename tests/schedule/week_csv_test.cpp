@@ -68,7 +68,7 @@ TEST(WeekCsv, SavesTheSameTextOrSaysWhyNot) {
   EXPECT_EQ(saved.Dosya, path);
   TBytes data;
   ASSERT_TRUE(files::Read_All(path, data));
-  EXPECT_EQ(std::string(data.begin(), data.end()), Week_Csv(week));
+  EXPECT_EQ(std::string(data.begin(), data.end()), "\xEF\xBB\xBF" + Week_Csv(week));
 
   const TDosya_Sonucu refused = Save_Week_Csv(dir.File("yok/hafta.csv"), week);
   EXPECT_FALSE(refused);

@@ -33,8 +33,8 @@ TEST_F(WeekEditorTest, TheGridIsSizedForADayWithItsCaptions) {
   EXPECT_FALSE(editor.Yapistirilabilir());
 }
 
-// The grid goes back into the day it showed before another day is shown, and a row that
-// cannot be a bell is named with that day.
+// The grid goes back into the day it showed before another day is shown; a row that can
+// not be a bell stays with its day, in its place, and is named with that day until mended.
 TEST_F(WeekEditorTest, ChangingTheDayTakesTheGridIntoTheDayItShowed) {
   Set_Row(grid, 1, {"08:00", "08:00:05", "1"});
   Set_Row(grid, 2, {"25:99", "08:00:05", "1"});
@@ -49,11 +49,103 @@ TEST_F(WeekEditorTest, ChangingTheDayTakesTheGridIntoTheDayItShowed) {
   EXPECT_EQ(editor.Hafta().Gun(1)->Count(), 2);
 
   editor.Gune_Gec(1);
-  EXPECT_EQ(editor.Alinmayan(), "");
+  EXPECT_EQ(editor.Alinmayan(), "Pazartesi: 1 satır alınmadı: 2. satır: 25:99 geçersiz saat");
   EXPECT_EQ(Row(grid, 1), (std::vector<std::string>{"08:00", "08:00:05", "1"}));
-  EXPECT_EQ(Row(grid, 2), (std::vector<std::string>{"09:00", "09:00:05", "2"}));
-  EXPECT_EQ(Row(grid, 3), kBlank);
+  EXPECT_EQ(Row(grid, 2), (std::vector<std::string>{"25:99", "08:00:05", "1"}));
+  EXPECT_EQ(Row(grid, 3), (std::vector<std::string>{"09:00", "09:00:05", "2"}));
+  EXPECT_EQ(Row(grid, 4), kBlank);
   EXPECT_EQ(editor.Zil_Sayisi(), 2);
+  EXPECT_EQ(editor.Hatali_Satirlar(), (std::vector<std::pair<int, std::string>>{{2, "25:99 geçersiz saat"}}));
+
+  // Mended: taken at the next change of day, and no longer named.
+  grid.SetCell(1, 2, "07:59");
+  EXPECT_TRUE(editor.Hatali_Satirlar().empty());
+  editor.Gune_Gec(3);
+  EXPECT_EQ(editor.Alinmayan(), "");
+  EXPECT_EQ(editor.Hafta().Gun(1)->Count(), 3);
+}
+
+// Every kind of row the week can not take survives a change of day, in grid order, and the
+// status names the rows of every day holding one, where they show.
+TEST_F(WeekEditorTest, RowsNotTakenOfSeveralDaysAreKeptAndNamed) {
+  Set_Row(grid, 2, {"12:00", "11:00", "1"});
+  Set_Row(grid, 4, {"08:00", "08:00:05", "3"});
+  Set_Row(grid, 6, {"12:00", "12:00", "1"});
+  Set_Row(grid, 7, {"12:00", "12:00:05", "20"});
+  editor.Gune_Gec(4);
+  Set_Row(grid, 1, {"", "07:00", "1"});
+  editor.Gune_Gec(1);
+  EXPECT_EQ(editor.Alinmayan(),
+            "Pazartesi: 3 satır alınmadı: 1. satır: 12:00 - 11:00: bitiş saati başlamadan sonra değil, "
+            "3. satır: 12:00 - 12:00: bitiş saati başlamadan sonra değil, 4. satır: 20 geçersiz röle; "
+            "Perşembe: 1 satır alınmadı: 1. satır: başlama saati yok");
+  EXPECT_EQ(Row(grid, 1), (std::vector<std::string>{"12:00", "11:00", "1"}));
+  EXPECT_EQ(Row(grid, 2), (std::vector<std::string>{"08:00", "08:00:05", "3"}));
+  EXPECT_EQ(Row(grid, 3), (std::vector<std::string>{"12:00", "12:00", "1"}));
+  EXPECT_EQ(Row(grid, 4), (std::vector<std::string>{"12:00", "12:00:05", "20"}));
+  EXPECT_EQ(editor.Hafta().Gun(1)->Count(), 1);
+
+  // Copying says what it left behind; the paste carries the bells only.
+  EXPECT_TRUE(editor.Kopyala());
+  EXPECT_NE(editor.Alinmayan().find("Pazartesi: 3 satır alınmadı"), std::string::npos);
+  editor.Gune_Gec(2);
+  EXPECT_TRUE(editor.Yapistir());
+  EXPECT_EQ(Row(grid, 1), (std::vector<std::string>{"08:00", "08:00:05", "3"}));
+  EXPECT_EQ(Row(grid, 2), kBlank);
+
+  // Deleting the rows ends them.
+  editor.Gune_Gec(1);
+  editor.Satir_Sil(4);
+  editor.Satir_Sil(3);
+  editor.Satir_Sil(1);
+  EXPECT_EQ(editor.Alinmayan(), "Perşembe: 1 satır alınmadı: 1. satır: başlama saati yok");
+  // So does a paste, which replaces the day whole.
+  editor.Gune_Gec(4);
+  EXPECT_TRUE(editor.Yapistir());
+  EXPECT_EQ(editor.Alinmayan(), "");
+  EXPECT_EQ(Row(grid, 1), (std::vector<std::string>{"08:00", "08:00:05", "3"}));
+  EXPECT_EQ(Row(grid, 2), kBlank);
+  Set_Row(grid, 3, {"25:99", "", ""});
+  editor.Gune_Gec(5);
+  EXPECT_NE(editor.Alinmayan(), "");
+  editor.Alinmayanlari_Unut();  // a week from a file replaces them
+  EXPECT_EQ(editor.Alinmayan(), "");
+  editor.Gune_Gec(4);
+  EXPECT_EQ(Row(grid, 3), kBlank);
+}
+
+TEST_F(WeekEditorTest, UnsavedChangesFollowTheGridAgainstTheLastWriteOrSave) {
+  EXPECT_FALSE(editor.Kaydedilmemis());  // a new week of empty bells
+  Set_Row(grid, 1, {"08:00", "08:00:05", "1"});
+  EXPECT_TRUE(editor.Kaydedilmemis());
+  editor.Kaydedildi();
+  EXPECT_FALSE(editor.Kaydedilmemis());
+
+  // Shown again and taken again, or moved between days and back: nothing new.
+  editor.Gune_Gec(3);
+  editor.Gune_Gec(1);
+  EXPECT_FALSE(editor.Kaydedilmemis());
+
+  const std::vector<TRow> edits = {{"08:00", "08:00:06", "1"}, {"08:01", "08:01:05", "1"}, {"08:00", "08:00:05", "2"},
+                                   {"25:99", "08:00:05", "1"}};
+  for (const TRow& r : edits) {
+    Set_Row(grid, 1, r);
+    EXPECT_TRUE(editor.Kaydedilmemis()) << r.Start << " " << r.Finish << " " << r.Relay;
+    Set_Row(grid, 1, {"08:00", "08:00:05", "1"});
+    EXPECT_FALSE(editor.Kaydedilmemis()) << r.Start << " " << r.Finish << " " << r.Relay;
+  }
+
+  // A bell on another day, even one left behind a day change.
+  editor.Gune_Gec(6);
+  Set_Row(grid, 3, {"10:00", "10:00:05", "4"});
+  editor.Gune_Gec(1);
+  EXPECT_TRUE(editor.Kaydedilmemis());
+  editor.Kaydedildi();
+  // A day full of a controller's empty bells is the same week as one without them.
+  editor.Hafta().Gun(2)->FillTime();
+  EXPECT_FALSE(editor.Kaydedilmemis());
+  editor.Temizle();
+  EXPECT_TRUE(editor.Kaydedilmemis());
 }
 
 TEST_F(WeekEditorTest, SelectingADayNeitherTakesNorShowsTheGrid) {

@@ -125,8 +125,10 @@ TEST(ZilGunleri, GridRowToBell) {
       {"08:00", "08:00:05", "R3", true, "08:00:00", "08:00:05", 3, 5},
       {"08:00", "08:00:05", "x", true, "08:00:00", "08:00:05", 1, 5},
       {" 08 : 30 ", "08:31\t", "16", true, "08:30:00", "08:31:00", 16, 60},
-      {"23:50", "00:10", "1", true, "23:50:00", "00:10:00", 1, 0},
-      {"08:00", "07:00", "1", true, "08:00:00", "07:00:00", 1, 0},
+      {"23:50", "00:10", "1", false, "", "", 0, 0},
+      {"08:00", "07:00", "1", false, "", "", 0, 0},
+      {"08:00", "08:00", "1", false, "", "", 0, 0},
+      {"08:00", "08:00:05", "0", false, "", "", 0, 0},
       {"25:00", "08:00", "1", false, "", "", 0, 0},
       {"08:00", "08:99", "1", false, "", "", 0, 0},
       {"08:00", "08:00:05", "17", false, "", "", 0, 0},
@@ -157,24 +159,32 @@ TEST(ZilGunleri, RowsThatCannotBeBellsAreNamedWithTheirReason) {
   Satir(g, 4, "09:00", "", "");
   Satir(g, 6, "", "", "");  // a blank row is no mistake
   Satir(g, 8, "", "", "5");
+  Satir(g, 9, "12:00", "11:00", "1");
+  Satir(g, 10, "12:00", "12:00", "1");
+  Satir(g, 11, "12:00", "12:00:05", "20");
   TZilGunleri hafta;
   const std::vector<std::string> nedenler = hafta.Listeden_Al(1, g);
   EXPECT_EQ(hafta.Gun(1)->Count(), 1);
   EXPECT_EQ(nedenler, (std::vector<std::string>{"2. satır: 25:99 geçersiz saat", "4. satır: bitiş saati yok",
-                                                "8. satır: başlama saati yok"}));
-  EXPECT_EQ(Alinmayan_Satirlar_Metni(nedenler),
+                                                "8. satır: başlama saati yok",
+                                                "9. satır: 12:00 - 11:00: bitiş saati başlamadan sonra değil",
+                                                "10. satır: 12:00 - 12:00: bitiş saati başlamadan sonra değil",
+                                                "11. satır: 20 geçersiz röle"}));
+  EXPECT_EQ(Alinmayan_Satirlar_Metni({nedenler.begin(), nedenler.begin() + 3}),
             "3 satır alınmadı: 2. satır: 25:99 geçersiz saat, 4. satır: bitiş saati yok, 8. satır: başlama saati yok");
+  EXPECT_EQ(Alinmayan_Satirlar_Metni(nedenler),
+            "6 satır alınmadı: 2. satır: 25:99 geçersiz saat, 4. satır: bitiş saati yok, 8. satır: başlama saati yok, ...");
   EXPECT_EQ(Alinmayan_Satirlar_Metni({}), "");
 }
 
 TEST(ZilGunleri, GridRoundTripClosesGapsAndBlanksEmptyBells) {
   TMemoryGrid g = Izgara();
   Satir(g, 1, "07:30", "07:30:10", "1");
-  Satir(g, 3, "23:50", "00:10", "2");  // empty: ends before it starts
   Satir(g, 5, "12:00", "12:00:05", "4");
   TZilGunleri hafta;
   hafta.Listeden_Al(1, g);
-  ASSERT_EQ(hafta.Gun(1)->Count(), 3);
+  ASSERT_EQ(hafta.Gun(1)->Count(), 2);
+  hafta.Gun(1)->Insert_Create(1);  // an empty bell, as a controller's padding
 
   Satir(g, 200, "09:00", "09:00:01", "1");  // stale content is cleared
   hafta.Listeye_Yaz(1, g);
@@ -190,6 +200,24 @@ TEST(ZilGunleri, GridRoundTripClosesGapsAndBlanksEmptyBells) {
   hafta.Listeye_Yaz(1, g);
   EXPECT_EQ(hafta.Gun(1)->Count(), 2);
   EXPECT_EQ(g.Cell(1, 2), "12:00");
+}
+
+// What is typed into a time cell, as the grid keeps it; a text that is no time stays as typed.
+TEST(ZilGunleri, TimeEntry) {
+  struct Case {
+    const char *typed, *start, *finish;
+  } cases[] = {
+      {"8:30", "08:30", "08:30:00"},     {"830", "08:30", "08:30:00"},     {"08:30", "08:30", "08:30:00"},
+      {"0830", "08:30", "08:30:00"},     {" 8 ", "08:00", "08:00:00"},     {"8:30:5", "08:30:05", "08:30:05"},
+      {"083005", "08:30:05", "08:30:05"}, {"23:59", "23:59", "23:59:00"},  {"0:0", "00:00", "00:00:00"},
+      {"25:61", "25:61", "25:61"},       {"24:00", "24:00", "24:00"},      {"2400", "2400", "2400"},
+      {"8:", "8:", "8:"},                {"8_:30", "8_:30", "8_:30"},      {"1234567", "1234567", "1234567"},
+      {"", "", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Saat_Girisi(c.typed, false), c.start) << c.typed;
+    EXPECT_EQ(Saat_Girisi(c.typed, true), c.finish) << c.typed;
+  }
 }
 
 TEST(ZilGunleri, SortKeyIsTheWholeSecondOfTheTwoDigitYearDate) {

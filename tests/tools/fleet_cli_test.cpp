@@ -191,7 +191,7 @@ TEST_F(FleetCli, WeekExportWritesCsvWithTurkishDayNames) {
   TBytes data;
   ASSERT_TRUE(files::Read_All(csv, data));
   EXPECT_EQ(std::string(data.begin(), data.end()),
-            "Gün,Başlama,Bitiş,Röle\n"
+            "\xEF\xBB\xBFGün,Başlama,Bitiş,Röle\n"
             "Pazartesi,08:30:00,08:30:10,2\n"
             "Pazartesi,09:10:00,09:10:05,1\n"
             "Çarşamba,12:00:00,12:00:30,3\n");
