@@ -388,7 +388,7 @@ void TFormNetworkMain::Saat_Esitle() {
 void TFormNetworkMain::IP_Degistir() {
   QString ip = "192.168.1.";
   if (!Girdi("IP Değiştir", "IP Adresi", ip)) return;
-  if (!Soru(this, "Tüm cihazların IP adresleri değiştirilecek.\rBu işlemi yapmak istediğinizdem emin misiniz?")) return;
+  if (!Soru(this, "Tüm cihazların IP adresleri değiştirilecek.\rBu işlemi yapmak istediğinizden emin misiniz?")) return;
   FConv.Change_IP(S(ip), FBoundIP);
 }
 

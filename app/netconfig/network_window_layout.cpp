@@ -268,7 +268,7 @@ void TFormNetworkMain::Menuleri_Kur() {
   Act_Yapistir->setShortcut(QKeySequence("Ctrl+V"));
   Act_Yapistir_MAC = Popup_List->addAction("Yapıştır  (MAC Adresi Dahil)", this, [this] { Yapistir(true); });
   Act_Pop_Fabrika = Popup_List->addAction("Fabrika Ayarları", this, [this] { Fabrika_Ayarlari(); });
-  Act_Pop_Yapilandir = Popup_List->addAction("Cihazı Yapıladır", this, [this] { Cihazi_Yapilandir(); });
+  Act_Pop_Yapilandir = Popup_List->addAction("Cihazı Yapılandır", this, [this] { Cihazi_Yapilandir(); });
   Popup_List->addAction("IP ile Doğrudan Ara", this, [this] { Search(TArama::IP_Ile); });
   Act_Pop_Saat_Esitle = Popup_List->addAction("Saat Eşitle", this, [this] { Saat_Esitle(); });
   for (QAction* a : {Act_Yapistir, Act_Yapistir_MAC, Act_Pop_Fabrika, Act_Pop_Yapilandir, Act_Pop_Saat_Esitle})

@@ -391,6 +391,19 @@ class NetworkWindowTest : public QObject {
     QCOMPARE(w->Act_Pop_Fabrika->isVisible(), on);
   }
 
+  void TheConfigureItemAndTheAddressQuestionReadRight() {
+    auto w = Window();
+    QCOMPARE(w->Act_Pop_Yapilandir->text(), QString("Cihazı Yapılandır"));
+    QCOMPARE(w->Act_Pop_Yapilandir->text(), w->Act_Yapilandir->text());
+    w->Girdi_Kutusu = [](const QString&, const QString&, QString& Metin) { return Metin = "127.0.0.9", true; };
+    // Answered No: only the question, nothing sent.
+    TMesajKaydedici mesajlar(false);
+    w->IP_Degistir();
+    QCOMPARE(mesajlar.Metinler(),
+             QStringList({"Tüm cihazların IP adresleri değiştirilecek.\rBu işlemi yapmak istediğinizden emin misiniz?"}));
+    QCOMPARE(mesajlar.Mesajlar[0].Tur, TMesajTuru::Soru);
+  }
+
   void APickedModuleJoinsTheControllerList() {
     test::TempDir dir;
     TModsim sim(dir.File("state"), {"--module", Module("0A:42:4C:00:00:01", "192.168.1.30", ",listen_port=5000")});
