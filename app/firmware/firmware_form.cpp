@@ -228,7 +228,19 @@ void TFormFirmware::Apply_Texts() {
 
 void TFormFirmware::Set_Ports(uint16_t Local, uint16_t Remote) { FPorts = {Local, Remote}; }
 
-void TFormFirmware::Set_Module(const QString& Device_IP, const QString& Bound_IP) {
+void TFormFirmware::Set_Module(const QString& Device_IP, const QString& Bound_IP, const QString& Module) {
+  const QString module = Module.isEmpty() ? Device_IP : Module;
+  // A run in progress still reports for the module it started with; the next choice after
+  // it clears.
+  if (!FJob) {
+    if (module != FModule) {
+      Label_Mesaj->clear();
+      Image_Mesaj->clear();
+      Label_Device_Info->hide();
+      Label_Device_Info->setText(Caption(kDeviceInfo, FEnglish));
+    }
+    FModule = module;
+  }
   Edit_IP->setText(Device_IP);
   int found = 0;
   for (int i = 1; i < Combo_Network->count() && found == 0; ++i)

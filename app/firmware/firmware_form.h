@@ -30,7 +30,9 @@ class TFormFirmware : public QWidget {
   // 67/68 after creation, or 5000/5001.
   void Set_Ports(uint16_t Local, uint16_t Remote);
   // The module's address into Edit_IP; its adapter chosen when listed, else the default.
-  void Set_Module(const QString& Device_IP, const QString& Bound_IP);
+  // Module names it (the window gives its MAC; the address when empty): for another
+  // module the result and boot version shown are the last one's, so they go.
+  void Set_Module(const QString& Device_IP, const QString& Bound_IP, const QString& Module = QString());
   void Set_PCB(const QString& Pcb_Model);
   void Set_Lang(bool English);
 
@@ -100,6 +102,7 @@ class TFormFirmware : public QWidget {
   bool FEnglish = false;
   TPortPair FPorts = kPorts67;
   QString FBound_IP;
+  QString FModule;
   // The job while one runs; its waits pump the GUI, so İptal and closing reach it.
   firmware::TFirmwareJob* FJob = nullptr;
   bool FShrunk = false;

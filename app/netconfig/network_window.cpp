@@ -158,7 +158,7 @@ void TFormNetworkMain::Show_Selected() {
   Pages->Show_Device(d);
   if (!d) return;
   Label_Network->setText("Network  (" + Q(d->Bound_IP) + ")");
-  Firmware->Set_Module(Q(netconfig::IP_Text(d->Device_IP)), Q(d->Bound_IP));
+  Firmware->Set_Module(Q(netconfig::IP_Text(d->Device_IP)), Q(d->Bound_IP), Q(netconfig::MAC_Text(d->Device_MAC)));
   Firmware->Set_PCB(Q(d->Device_PCB_Model));
 }
 

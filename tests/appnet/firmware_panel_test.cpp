@@ -137,6 +137,36 @@ class FirmwarePanelTest : public QObject {
     QVERIFY(std::all_of(image.begin() + ptrdiff_t(program.size()), image.end(), [](uint8_t b) { return b == 0xFF; }));
   }
 
+  // The result and boot version belong to the module updated; choosing it again keeps
+  // them, another module (by name, or by address when unnamed) does not see them.
+  void anotherModuleDoesNotShowThePreviousResult() {
+    if (!Own_Network()) QSKIP("broadcasts only inside a network namespace of our own");
+    TempDir dir;
+    TSimulatedModule sim(dir, {"--quiet"});
+    QVERIFY(sim.Listening);
+    const struct {
+      QString Device, Module;
+      bool Kept;
+    } cases[] = {
+        {"127.0.0.1", "", true},
+        {"127.0.0.1", "0A-42-4C-00-00-01", false},
+        {"10.0.0.5", "", false},
+    };
+    for (const auto& c : cases) {
+      auto panel = Panel_On_Loopback();
+      panel->Edit_Bin_File->setText(Firmware_File(dir, Program(300)));
+      panel->show();
+      panel->Btn_Start->click();
+      QCOMPARE(panel->Label_Mesaj->text(), QStringLiteral("Yükleme işlemi başarıyla tamamlandı."));
+      QVERIFY(panel->Label_Device_Info->isVisible());
+      panel->Set_Module(c.Device, QStringLiteral("127.0.0.1"), c.Module);
+      QCOMPARE(panel->Label_Mesaj->text().isEmpty(), !c.Kept);
+      QCOMPARE(panel->Image_Mesaj->pixmap().isNull(), !c.Kept);
+      QCOMPARE(panel->Label_Device_Info->isVisible(), c.Kept);
+      QCOMPARE(panel->Edit_IP->text(), c.Device);
+    }
+  }
+
   void cancelDuringTheTransferStopsTheUpdate() {
     if (!Own_Network()) QSKIP("broadcasts only inside a network namespace of our own");
     TempDir dir;

@@ -300,6 +300,9 @@ class NetworkWindowTest : public QObject {
     QTRY_VERIFY2_WITH_TIMEOUT(w->Firmware->Label_Mesaj->text().contains("Yükleme işlemi başarıyla tamamlandı."),
                               qPrintable(w->Firmware->Label_Mesaj->text()), 30000);
     QVERIFY(QFileInfo(QString::fromStdString(dir.File("image"))).size() > 6000);
+    // Choosing the same module again keeps its result.
+    w->Show_Selected();
+    QVERIFY(w->Firmware->Label_Mesaj->text().contains("Yükleme işlemi başarıyla tamamlandı."));
     w->hide();
   }
 
