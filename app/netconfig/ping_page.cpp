@@ -147,9 +147,11 @@ void TPingPage::Run() {
     }
   }
 
-  const QString average =
-      replies > 0 ? QString::number(sum / double(replies), 'f', 2).replace(QLatin1Char('.'), QLatin1Char(',')) : QString();
-  Ortalama_Ping->setText(QStringLiteral("Ortalama Ping Süresi:  %1 ms").arg(average));
+  // With no reply there is nothing to average: said in words, not as an empty number.
+  Ortalama_Ping->setText(
+      replies > 0 ? QStringLiteral("Ortalama Ping Süresi:  %1 ms")
+                        .arg(QString::number(sum / double(replies), 'f', 2).replace(QLatin1Char('.'), QLatin1Char(',')))
+                  : QStringLiteral("Ortalama Ping Süresi:  yanıt alınamadı"));
   Ortalama_Ping->show();
   Ping_Kayit->appendPlainText(QString());
   finish();

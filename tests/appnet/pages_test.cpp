@@ -793,6 +793,24 @@ class PagesTest : public QObject {
     QCOMPARE(page->Ping_Sayaci->text(), QStringLiteral(" /  3"));
   }
 
+  // An address with no route answers nothing: the average says so instead of an empty number.
+  void pingWithoutAReplyHasNoAverage() {
+    if (!test::Own_Network()) QSKIP("pings an unrouted address only inside a network namespace of our own");
+    TDeviceInfo D = Sample();
+    D.Device_IP = {10, 99, 0, 1};
+    TSettingsPages pages;
+    pages.Show_Device(&D);
+    TPingPage* page = pages.Ping_Page();
+    page->Ping_Sayisi->SetValue(2);
+    page->Ping_Araligi->SetValue(0);
+    page->Btn_Ping->click();
+    const QString log = page->Ping_Kayit->toPlainText();
+    if (log.contains(QStringLiteral("ICMP"))) QSKIP("this machine allows no ICMP socket");
+    QVERIFY2(!log.contains(QStringLiteral("Reply from")), qPrintable(log));
+    QVERIFY(!page->Ortalama_Ping->isHidden());
+    QCOMPARE(page->Ortalama_Ping->text(), QStringLiteral("Ortalama Ping Süresi:  yanıt alınamadı"));
+  }
+
   void serviceModeAndIdNow() {
     TDeviceInfo D = Sample();
     D.Device_Model = dmBellController;  // not an Ethernet module: the id is fixed
