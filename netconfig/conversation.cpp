@@ -54,6 +54,12 @@ TModuleAddress Address_Of(const TDeviceInfo& Module) {
           Port_Pair_Of(uint16_t(Module.Find_Port))};
 }
 
+std::string Written_Text(const TDeviceInfo& Module) {
+  std::string s = "Ayarlar cihaza yazıldı: ";
+  if (Module.Cihaz_Adi.find_first_not_of(' ') != std::string::npos) s += Module.Cihaz_Adi + ", ";
+  return s + "MAC " + MAC_Text(Module.Device_MAC) + ", IP " + IP_Text(Module.Device_IP);
+}
+
 TSearchOptions Search_Options(TSearchCommand Command, const std::string& Adapter, const std::string& IP,
                               TPortPair In_Force) {
   TSearchOptions o;

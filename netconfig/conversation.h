@@ -53,6 +53,9 @@ struct TModuleAddress {
 // The adapter it was found through, its last known address when it was found by
 // address (else broadcast), and the pair it answered on.
 TModuleAddress Address_Of(const TDeviceInfo& Module);
+// The status line after an acknowledged "Cihaza Yaz": the module by its name when it has
+// one, its MAC and the address it answers at now.
+std::string Written_Text(const TDeviceInfo& Module);
 
 // One listening period on a socket: Baslama_Suresi ms at first; each datagram calls
 // OnReceive and keeps the period open at least Devam_Suresi ms longer (0 or less:

@@ -310,6 +310,10 @@ void TFormNetworkMain::Cihaza_Yaz() {
     // The pages show every module as a TCP server; that is what it becomes.
     netconfig::Force_Working_Mode(*d);
     const netconfig::TUdpStatus s = FConv.Write_Settings(*d, netconfig::Address_Of(*d));
+    // Success has no box: the status line names the module written. A failure puts
+    // the count back, so no earlier success line stays to mislead.
+    if (s.Ok()) Label_Status->setText(Q(netconfig::Written_Text(*d)));
+    else Status_Text();
     if (s.Socket.Kind == TUdpFailure::ufBind || s.Socket.Kind == TUdpFailure::ufSend)
       Mesaj_Goster(this, Q(s.Text()), 16);
     else if (!s.Ok())

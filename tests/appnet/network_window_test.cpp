@@ -202,6 +202,7 @@ class NetworkWindowTest : public QObject {
     QVERIFY2(mesajlar.Mesajlar.isEmpty(), qPrintable(mesajlar.Metinler().join("|")));
     QVERIFY2(sim.State().find("listen_port = 6123") != std::string::npos, sim.State().c_str());
     QVERIFY(w->Board_List->isEnabled());
+    QCOMPARE(w->Label_Status->text(), QString("Ayarlar cihaza yazıldı: M20, MAC 0A-42-4C-00-00-01, IP 192.168.1.20"));
   }
 
   void AnUneditedWriteMakesTheModuleATcpServer() {
@@ -232,6 +233,7 @@ class NetworkWindowTest : public QObject {
     w->Cihaza_Yaz();
     QCOMPARE(mesajlar.Metinler(), QStringList({"İşlem başarısız!"}));
     QCOMPARE(mesajlar.Mesajlar[0].Tur, TMesajTuru::Hata);
+    QCOMPARE(w->Label_Status->text(), QString("Toplam 1 Cihaz"));
     QVERIFY(w->Board_List->isEnabled());
   }
 

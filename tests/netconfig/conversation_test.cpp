@@ -148,6 +148,23 @@ TEST(ModuleWrite, AcknowledgementDecidesTheResult) {
   }
 }
 
+TEST(ModuleWrite, TheLineAfterAWriteNamesTheModule) {
+  const struct {
+    const char* name;
+    const char* want;
+  } cases[] = {
+      {"Kapı 2", "Ayarlar cihaza yazıldı: Kapı 2, MAC 0A-42-4C-01-02-03, IP 172.16.0.6"},
+      {"", "Ayarlar cihaza yazıldı: MAC 0A-42-4C-01-02-03, IP 172.16.0.6"},
+      {"   ", "Ayarlar cihaza yazıldı: MAC 0A-42-4C-01-02-03, IP 172.16.0.6"},
+  };
+  for (const auto& c : cases) {
+    TDeviceInfo d = Writable_Module();
+    d.Cihaz_Adi = c.name;
+    // The address written, not the one it was found at.
+    EXPECT_EQ(Written_Text(d), c.want) << c.name;
+  }
+}
+
 TEST(ModuleMessages, FactoryAndResetReachTheModule) {
   TFakeModule module("127.0.0.1", 0, [](const TBytes&) { return std::vector<TBytes>{}; });
   TModuleConversation c;
