@@ -221,7 +221,7 @@ void TNetworkPage::Show(const netconfig::TDeviceInfo& D) {
   Check_LCD_Swap->setChecked(fifo ? D.Device_Options.GLCD_CS_Swap : D.Method == netconfig::mPost);
   Alan_Adi->setText(QString::fromStdString(D.Host_Name).left(63));
   Show_Script_Name(QString::fromStdString(D.Script_Name));
-  Combo_Metod->setCurrentIndex(D.Method < Combo_Metod->count() ? int(D.Method) : -1);
+  Show_Choice(Combo_Metod, "method", D);
   Timeout->SetValue(D.TimeOut);
   Check_Keep_Alive->setChecked(D.Keep_Alive);
   Static_IP_Enabling();
@@ -252,7 +252,7 @@ void TNetworkPage::Store(netconfig::TDeviceInfo& D) {
 
   D.Host_Name = Trimmed_Left(Alan_Adi->text(), 63);
   D.Script_Name = Trimmed_Left(Dosya_Yolu->text(), 255);
-  if (Combo_Metod->currentIndex() >= 0) D.Method = netconfig::TMethod(Combo_Metod->currentIndex());
+  Store_Choice(Combo_Metod, "method", D);
   D.TimeOut = uint32_t(Timeout->Value());
   D.Keep_Alive = Check_Keep_Alive->isChecked();
 }

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
 #include <QString>
+#include <algorithm>
 #include <cstdint>
 
 #include "netconfig/settings_schema.h"
@@ -67,6 +68,22 @@ inline QComboBox* List(QWidget* parent, const char* Name, const QStringList& Ite
   auto* combo = Make<QComboBox>(parent, Name);
   combo->addItems(Items);
   return combo;
+}
+
+// A list whose entries stand, in order, for the choices of a schema field: shows the
+// record's choice (none when the record holds a value the field has no word for).
+inline void Show_Choice(QComboBox* Combo, const char* Field, const netconfig::TDeviceInfo& D) {
+  const netconfig::TSettingField& f = netconfig::Setting(Field);
+  const auto at = std::find(f.Choices.begin(), f.Choices.end(), f.Text(D));
+  const int i = at == f.Choices.end() ? -1 : int(at - f.Choices.begin());
+  Combo->setCurrentIndex(i < Combo->count() ? i : -1);
+}
+
+// Takes the chosen entry's value into the record; with none chosen the record keeps its own.
+inline void Store_Choice(const QComboBox* Combo, const char* Field, netconfig::TDeviceInfo& D) {
+  const netconfig::TSettingField& f = netconfig::Setting(Field);
+  const int i = Combo->currentIndex();
+  if (i >= 0 && size_t(i) < f.Choices.size()) f.Set(D, f.Choices[size_t(i)]);
 }
 
 }  // namespace belora::app::pages

@@ -85,13 +85,13 @@ void TSerialPage::Flow_Rule() {
 
 void TSerialPage::Show(const netconfig::TDeviceInfo& D) {
   Show_Baudrate(Combo_Baudrate, QString::number(D.UART.Baudrate));
-  Select(Combo_Parity, D.UART.Parity);
+  Show_Choice(Combo_Parity, "parity", D);
   Select(Combo_Data_Bits, D.UART.Data_Bits - 5);
-  Select(Combo_Stop_Bits, D.UART.Stop_Bits);
+  Show_Choice(Combo_Stop_Bits, "stop-bits", D);
   Check_Break->setChecked(D.UART.Break_Signal);
   Akis_Kontrolu->setVisible(netconfig::Has_Flow_Control(D));
-  Select(Combo_RTS, D.Flow_Control.RTS_Control);
-  Select(Combo_DTR, D.Flow_Control.DTR_Control);
+  Show_Choice(Combo_RTS, "rts", D);
+  Show_Choice(Combo_DTR, "dtr", D);
   Check_DSR->setChecked(D.Flow_Control.DSR_Enable);
   Check_DCD->setChecked(D.Flow_Control.DCD_Enable);
   Check_CTS->setChecked(D.Flow_Control.CTS_Enable);
@@ -103,12 +103,12 @@ void TSerialPage::Store(netconfig::TDeviceInfo& D) {
   bool ok = false;
   const int baud = Combo_Baudrate->currentText().trimmed().toInt(&ok);
   D.UART.Baudrate = ok ? baud : 0;
-  if (Combo_Parity->currentIndex() >= 0) D.UART.Parity = netconfig::TUARTParity(Combo_Parity->currentIndex());
+  Store_Choice(Combo_Parity, "parity", D);
   if (Combo_Data_Bits->currentIndex() >= 0) D.UART.Data_Bits = uint8_t(Combo_Data_Bits->currentIndex() + 5);
-  if (Combo_Stop_Bits->currentIndex() >= 0) D.UART.Stop_Bits = netconfig::TUARTStopBits(Combo_Stop_Bits->currentIndex());
+  Store_Choice(Combo_Stop_Bits, "stop-bits", D);
   D.UART.Break_Signal = Check_Break->isChecked();
-  if (Combo_RTS->currentIndex() >= 0) D.Flow_Control.RTS_Control = netconfig::TUARTRTSControl(Combo_RTS->currentIndex());
-  if (Combo_DTR->currentIndex() >= 0) D.Flow_Control.DTR_Control = netconfig::TUARTDTRControl(Combo_DTR->currentIndex());
+  Store_Choice(Combo_RTS, "rts", D);
+  Store_Choice(Combo_DTR, "dtr", D);
   D.Flow_Control.DSR_Enable = Check_DSR->isChecked();
   D.Flow_Control.DCD_Enable = Check_DCD->isChecked();
   D.Flow_Control.CTS_Enable = Check_CTS->isChecked();

@@ -351,6 +351,10 @@ class PagesTest : public QObject {
     QTest::newRow("analog input of a model without one")
         << TSetup([](TDeviceInfo& D) { D.Device_Model = TDeviceModel(14); }) << "Check_Analog"
         << "[ ] Analog Sensör Kullanımı" << 1 << "ADC_Hatti=0";
+    QTest::newRow("parity the list has no entry for is kept")
+        << TSetup([](TDeviceInfo& D) { D.UART.Parity = TUARTParity(5); }) << "Combo_Parity" << "" << 1 << "";
+    QTest::newRow("method the list has no entry for is kept")
+        << TSetup([](TDeviceInfo& D) { D.Method = TMethod(7); }) << "Combo_Metod" << "" << 1 << "";
     QTest::newRow("host name longer than 63")
         << TSetup([](TDeviceInfo& D) { D.Host_Name = std::string(70, 'h'); }) << "Alan_Adi" << QString(63, 'h') << 1
         << "Host_Name=" + QString(63, 'h');
