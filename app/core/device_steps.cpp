@@ -76,10 +76,15 @@ TCihazZamaniSonucu Zamani_Cihaza_Yaz(TADeviceLib& Lib, const std::string& Source
   TDateTime ilk_gecerli = 0;
   iZaman::TryEncodeDate(2000, 1, 1, ilk_gecerli);
   if (Tarih < ilk_gecerli) return czGecersizTarih;
+  // The parser gives 0 both for midnight and for a time that does not exist (25:61); only
+  // midnight is written with no digit but 0. Such a time is refused before anything is sent.
+  const TDateTime saat = iZaman::Sistem_Saat_Kalibi(Saat_Metni);
+  const bool sifir_disi = std::any_of(Saat_Metni.begin(), Saat_Metni.end(), [](char c) { return c >= '1' && c <= '9'; });
+  if (saat == 0 && sifir_disi) return czGecersizSaat;
   if (!Lib.Write_Date(Source, Port, kDevice_Num, Tarih)) return czTarihYazilamadi;
   const auto rakam = std::count_if(Saat_Metni.begin(), Saat_Metni.end(), [](char c) { return c >= '0' && c <= '9'; });
   if (rakam < 4) return czGecersizSaat;
-  if (!Lib.Write_Time(Source, Port, kDevice_Num, iZaman::Sistem_Saat_Kalibi(Saat_Metni))) return czSaatYazilamadi;
+  if (!Lib.Write_Time(Source, Port, kDevice_Num, saat)) return czSaatYazilamadi;
   return czTamam;
 }
 

@@ -39,8 +39,8 @@ struct TCihazZamani {
 };
 // A reply that is no date or time gives czGecersizTarih / czGecersizSaat.
 TCihazZamaniSonucu Cihaz_Zamanini_Oku(TADeviceLib& Lib, const std::string& Source, uint32_t Port, TCihazZamani& Okunan);
-// Tarih 0 stands for a box without a valid date. The date is written before the time
-// text is looked at.
+// Tarih 0 stands for a box without a valid date. A time that does not exist (25:61:00) is
+// refused before anything is sent; a time with too few digits only after the date was written.
 TCihazZamaniSonucu Zamani_Cihaza_Yaz(TADeviceLib& Lib, const std::string& Source, uint32_t Port, TDateTime Tarih,
                                      const std::string& Saat_Metni);
 TCihazZamaniSonucu PC_Zamanini_Cihaza_Yaz(TADeviceLib& Lib, const std::string& Source, uint32_t Port);
