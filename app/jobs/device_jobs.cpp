@@ -54,8 +54,10 @@ void TDeviceCommandProccess::Command_Process() {
   } catch (...) {
     ok = false;
   }
+  const TYanit_Sonucu sonuc = FDevices->ADeviceLib().Result();
   std::lock_guard<std::mutex> guard(FLock);
   FCommandInfo.Status = ok ? dtsSuccessfully : dtsAnyError;
+  FSonuc = sonuc;
 }
 
 bool TDeviceCommandProccess::Run(const TDeviceCommandInfo& Job) {
@@ -71,6 +73,11 @@ bool TDeviceCommandProccess::Run(const TDeviceCommandInfo& Job) {
     default:
       return false;
   }
+}
+
+TYanit_Sonucu TDeviceCommandProccess::Sonuc() const {
+  std::lock_guard<std::mutex> guard(FLock);
+  return FSonuc;
 }
 
 void TDeviceCommandProccess::Clear_Command() {

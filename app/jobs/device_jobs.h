@@ -9,6 +9,7 @@
 #include <string>
 
 #include "devicelib/devices_lib.h"
+#include "protocol/exchange_result.h"
 
 namespace belora {
 
@@ -57,6 +58,8 @@ class TDeviceCommandProccess {
 
   TDeviceCommandInfo CommandInfo() const;
   TDeviceStatus Status() const { return CommandInfo().Status; }
+  // The last finished job's exchange result, the reason a failed job shows.
+  TYanit_Sonucu Sonuc() const;
   const TDevicesLib::TDeviceInfo& DeviceInfo() const { return FDeviceInfo; }
   // Used by the job's thread only.
   TDevicesLib& Devices() { return *FDevices; }
@@ -70,6 +73,7 @@ class TDeviceCommandProccess {
   // Posted by the GUI thread, run and finished by the worker.
   mutable std::mutex FLock;
   TDeviceCommandInfo FCommandInfo;
+  TYanit_Sonucu FSonuc;
 };
 
 class TDeviceThread;
