@@ -177,6 +177,7 @@ void TFormMain::Saat_Penceresi() {
   FAktarim.Baglantiyi_Kapat();
   TFormCihazZamani d(FDevices.ADeviceLib(), this);
   d.DI = c;
+  connect(&d, &TFormCihazZamani::Yazildi, this, [this](const QString& Metin) { Durum(Metin); });
   Goster(d);
   FAktarim.Baglantiyi_Kapat();
 }
