@@ -37,13 +37,17 @@ std::string IP_Al(int IP_Adr_1, int IP_Adr_2, int IP_Adr_3, int IP_Adr_4) {
 }
 
 TCihazKontrolSonucu Cihazi_Kontrol_Et(TADeviceLib& Lib, const std::string& Source, uint32_t Port,
-                                      const std::string& Cihaz_Adi) {
-  if (!Lib.Device_Control(Source, Port, kDevice_Num, -1)) return ckBulunamadi;
+                                      const std::string& Cihaz_Adi, const std::function<bool()>& Iptal) {
+  const auto iptal = [&] { return Iptal && Iptal(); };
+  const bool bulundu = Lib.Device_Control(Source, Port, kDevice_Num, -1);
+  if (iptal()) return ckIptal;
+  if (!bulundu) return ckBulunamadi;
   // One reading of the clock for both, so a write across midnight cannot set yesterday's date.
   const TDateTime simdi = iZaman::Now();
-  const bool ayarlandi = Lib.Write_Device_Name(Source, Port, kDevice_Num, Cihaz_Adi) &&
-                         Lib.Write_Date(Source, Port, kDevice_Num, simdi) &&
+  const bool ayarlandi = Lib.Write_Device_Name(Source, Port, kDevice_Num, Cihaz_Adi) && !iptal() &&
+                         Lib.Write_Date(Source, Port, kDevice_Num, simdi) && !iptal() &&
                          Lib.Write_Time(Source, Port, kDevice_Num, simdi);
+  if (iptal()) return ckIptal;
   return ayarlandi ? ckTamam : ckAyarlanamadi;
 }
 
@@ -54,6 +58,7 @@ const char* Mesaj(TCihazKontrolSonucu Sonuc) {
     case ckAyarlanamadi:
       return "Cihaz bulundu fakat ayarlanamadı!";
     case ckTamam:
+    case ckIptal:
       break;
   }
   return "";

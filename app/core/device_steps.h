@@ -2,6 +2,7 @@
 // each failing step shows; also the address texts of the controller dialog's IP boxes.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -17,11 +18,12 @@ namespace belora::app {
 void IP_Ver(const std::string& Str_IP, int& IP_Adr_1, int& IP_Adr_2, int& IP_Adr_3, int& IP_Adr_4);
 std::string IP_Al(int IP_Adr_1, int IP_Adr_2, int IP_Adr_3, int IP_Adr_4);
 
-enum TCihazKontrolSonucu { ckTamam, ckBulunamadi, ckAyarlanamadi };
+enum TCihazKontrolSonucu { ckTamam, ckBulunamadi, ckAyarlanamadi, ckIptal };
 // Checks that the controller answers, then writes its name and the PC's date and time.
-// Steps that already succeeded are not undone.
+// Steps that already succeeded are not undone. Iptal, asked after each step, ends the
+// check (ckIptal, no message); the caller also raises the channel's stop to end a wait.
 TCihazKontrolSonucu Cihazi_Kontrol_Et(TADeviceLib& Lib, const std::string& Source, uint32_t Port,
-                                      const std::string& Cihaz_Adi);
+                                      const std::string& Cihaz_Adi, const std::function<bool()>& Iptal = {});
 const char* Mesaj(TCihazKontrolSonucu Sonuc);
 
 enum TCihazZamaniSonucu {

@@ -9,6 +9,7 @@
 #include "app/device_dialog.h"
 #include "app/common/messages.h"
 #include "devicelib/device_lib.h"
+#include "platform/tcp_listener.h"
 #include "support/izaman.h"
 #include "tests/app/app_test.h"
 #include "tools/sim/sim_server.h"
@@ -89,6 +90,31 @@ class DeviceDialogsTest : public QObject {
       QVERIFY(!d.Animasyon->isVisible() && !d.Animasyon->Calisiyor());
       QVERIFY(!QApplication::overrideCursor());
     }
+  }
+
+  void cancelWhileTheControllerIsAskedEndsTheWaitAtOnce() {
+    TADeviceLib::SetTimeOut(60000);  // a wait left to its time-out would outlast the test
+    TTcpListener silent;             // takes the connection, never answers
+    QVERIFY(silent.Listen("127.0.0.1", 0));
+    TMesajKaydedici mesajlar;
+    TADeviceLib lib;
+    TFormCihazBilgisi d(lib);
+    d.show();
+    d.IP_Ver("127.0.0.1");
+    d.Edit_Port->SetValue(silent.Port());
+    bool iptal_acikti = false, alanlar_kapaliydi = false;
+    QTimer::singleShot(300, &d, [&] {
+      iptal_acikti = d.Btn_Iptal->isEnabled() && d.isEnabled();
+      alanlar_kapaliydi = !d.IP_Adr_1->isEnabled() && !d.Btn_Tamam->isEnabled();
+      QTest::mouseClick(d.Btn_Iptal, Qt::LeftButton);
+    });
+    QTest::mouseClick(d.Btn_Tamam, Qt::LeftButton);
+    QVERIFY(iptal_acikti);
+    QVERIFY(alanlar_kapaliydi);
+    QCOMPARE(d.result(), int(QDialog::Rejected));
+    QVERIFY(!d.isVisible());
+    QVERIFY2(mesajlar.Metinler().isEmpty(), qPrintable(mesajlar.Metinler().join("|")));
+    QVERIFY(!QApplication::overrideCursor());
   }
 
   void clockDialogReadsAndWritesTheControllersClock() {

@@ -59,6 +59,17 @@ TEST_F(DeviceSteps, SilentControllerIsNotFound) {
   EXPECT_STREQ(Mesaj(ckBulunamadi), "Cihaz bulunamadı!\rLütfen, bilgilerin doğru olduğundan emin olun.");
 }
 
+TEST_F(DeviceSteps, ACancelledCheckStopsAfterTheStepItInterrupted) {
+  int sorulan = 0;
+  // Cancelled once the controller was found: nothing is written into it.
+  EXPECT_EQ(Cihazi_Kontrol_Et(lib, "127.0.0.1", port, "Yeni Ad", [&] { return ++sorulan >= 1; }), ckIptal);
+  EXPECT_NE(sim.Device().Name(), "Yeni Ad");
+  EXPECT_STREQ(Mesaj(ckIptal), "");
+  // Not cancelled: the same check goes to its end.
+  EXPECT_EQ(Cihazi_Kontrol_Et(lib, "127.0.0.1", port, "Yeni Ad", [] { return false; }), ckTamam);
+  EXPECT_EQ(sim.Device().Name(), "Yeni Ad");
+}
+
 TEST_F(DeviceSteps, TypedDateAndTimeReachTheControllerAndAreReadBack) {
   ASSERT_EQ(Zamani_Cihaza_Yaz(lib, "127.0.0.1", port, Date(2024, 2, 29), "07:08:09"), czTamam);
   TCihazZamani z;
