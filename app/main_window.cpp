@@ -442,7 +442,13 @@ void TFormMain::closeEvent(QCloseEvent* e) {
   }
   {
     TMesgulCerceve cerceve(this);
-    FDeviceThreads.Terminate_Threads();
+    // A silent controller must not hold the program: its command is given up on after a
+    // short wait, and the wait says what it is for.
+    QStringList bekleyen;
+    for (const std::string& ad : FDeviceThreads.Busy_Devices()) bekleyen << Q(ad);
+    if (!bekleyen.isEmpty())
+      Durum("Program kapanıyor; röle komutunun cevabı bekleniyor: " + bekleyen.join(", "));
+    FDeviceThreads.Terminate_Threads(kKapanis_Bekleme_Ms, true);
   }
   e->accept();
 }

@@ -75,6 +75,8 @@ class TFormMain : public QMainWindow {
   static constexpr int kYukseklik = 738;
   static constexpr int kGenislik = 1366 - 237;
   static constexpr int kDugme_Sayisi = 6;  // clock, relays 1..4, all relays
+  // How long closing waits for relay commands before giving them up.
+  static constexpr int kKapanis_Bekleme_Ms = 1000;
 
   const TAnaPencereDenetimleri& Ui() const { return FUi; }
   // The models this window shows.

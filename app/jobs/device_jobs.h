@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "devicelib/devices_lib.h"
 #include "protocol/exchange_result.h"
@@ -63,6 +64,8 @@ class TDeviceCommandProccess {
   const TDevicesLib::TDeviceInfo& DeviceInfo() const { return FDeviceInfo; }
   // Used by the job's thread only.
   TDevicesLib& Devices() { return *FDevices; }
+  // Ends the running job's wait at once, from any thread; the job then fails.
+  void Abandon_Command();
 
  private:
   bool Post(TDeviceCommands Command, int64_t Data);
@@ -152,7 +155,10 @@ class TDeviceThreads {
   std::shared_ptr<TDeviceThread> AddThread(int64_t UniqueId, const TDevicesLib::TDeviceInfo& DeviceInfo);
   // Asks every worker to stop and waits, processing GUI messages, until all have ended
   // or Limit_Ms has passed; then no handler is called any more. True when all ended.
-  bool Terminate_Threads(int Limit_Ms = kTerminateLimitMs);
+  // Abandon_Commands also ends the waits of running jobs instead of letting them run out.
+  bool Terminate_Threads(int Limit_Ms = kTerminateLimitMs, bool Abandon_Commands = false);
+  // Names of the controllers whose job is running now.
+  std::vector<std::string> Busy_Devices() const;
 
   int Count() const;
   std::shared_ptr<TDeviceThread> Get_Item(int Index) const;

@@ -349,6 +349,24 @@ class MainWindowTest : public QObject {
     w.close();
   }
 
+  void closingWhileARelayCommandWaitsSaysSoAndDoesNotWaitItOut() {
+    test::TSettingsDir dir;
+    TADeviceLib::SetTimeOut(60000);
+    TTcpListener silent;
+    QVERIFY(silent.Listen("127.0.0.1", 0));
+    QVERIFY(Save_Controllers(dir, silent.Port(), {"127.0.0.1"}));
+    TFormMain w(nullptr);
+    w.show();
+    QTest::mouseClick(w.Ui().MainMenu_Device_List->viewport(), Qt::LeftButton, {},
+                      w.Ui().MainMenu_Device_List->Button_Rect(0, 5).center());
+    QTRY_COMPARE(w.Role_Isleri().Busy_Devices(), std::vector<std::string>{"127.0.0.1"});
+    w.close();
+    QVERIFY(!w.isVisible());
+    QCOMPARE(w.Role_Isleri().Count(), 0);
+    QCOMPARE(w.Ui().Label_Durum->text(),
+             QStringLiteral("Program kapanıyor; röle komutunun cevabı bekleniyor: 127.0.0.1"));
+  }
+
   void rebuildingTheControllerListNeverStoresADayIntoAnother() {
     test::TSettingsDir dir;
     TFormMain w(nullptr);
