@@ -40,6 +40,7 @@ TFormCihazZamani::TFormCihazZamani(TADeviceLib& Lib, QWidget* parent) : QDialog(
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                  Qt::MSWindowsFixedSizeDialogHint);
 
+  Label_Cihaz = new QLabel(this);
   Edit_Tarih = new widgets::TTarihKutusu(this);
   Edit_Saat = new widgets::TSaatKutusu(this);
   for (QLineEdit* e : {static_cast<QLineEdit*>(Edit_Tarih), static_cast<QLineEdit*>(Edit_Saat)})
@@ -69,6 +70,7 @@ TFormCihazZamani::TFormCihazZamani(TADeviceLib& Lib, QWidget* parent) : QDialog(
   alt->addStretch();
   alt->addWidget(Btn_Cikis);
   auto* l = new QVBoxLayout(this);
+  l->addWidget(Label_Cihaz);
   l->addWidget(grup);
   l->addLayout(alt);
   l->setSizeConstraint(QLayout::SetFixedSize);
@@ -80,6 +82,9 @@ TFormCihazZamani::TFormCihazZamani(TADeviceLib& Lib, QWidget* parent) : QDialog(
 }
 
 void TFormCihazZamani::showEvent(QShowEvent* e) {
+  if (DI)
+    Label_Cihaz->setText(QStringLiteral("Cihaz: %1 (%2)")
+                             .arg(QString::fromStdString(DI->Device_Name), QString::fromStdString(DI->Socket.Source)));
   QDialog::showEvent(e);
   if (const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen())
     move(s->availableGeometry().center() - rect().center());
@@ -88,9 +93,24 @@ void TFormCihazZamani::showEvent(QShowEvent* e) {
 template <class F>
 void TFormCihazZamani::Calistir(F&& Is) {
   if (!DI) return;
-  TMesgulCerceve cerceve(this);
-  const TCihazZamaniSonucu sonuc = Is(DI->Socket.Source, uint32_t(DI->Socket.Port));
-  if (sonuc != czTamam) Uyari(this, QString::fromUtf8(Mesaj(sonuc)));
+  TCihazZamaniSonucu sonuc = czTamam;
+  {
+    TMesgulCerceve cerceve(this);
+    sonuc = Is(DI->Socket.Source, uint32_t(DI->Socket.Port));
+  }
+  if (sonuc == czTamam) return;
+  Uyari(this, QString::fromUtf8(Mesaj(sonuc)));
+  // The next keystrokes belong to the box the warning is about.
+  if (sonuc == czGecersizTarih)
+    Edit_Tarih->setFocus();
+  else if (sonuc == czGecersizSaat)
+    Edit_Saat->setFocus();
+}
+
+void TFormCihazZamani::Yazildi_Bildir(const QString& Ne) {
+  QString metin = Ne + " (" + QString::fromStdString(DI->Device_Name) + ")";
+  if (Edit_Tarih->Tarih().isValid()) metin += ": " + Edit_Tarih->text() + " " + Edit_Saat->Saat_Metni();
+  emit Yazildi(metin + ".");
 }
 
 void TFormCihazZamani::Cihaz_Zamanini_Oku() {
@@ -113,7 +133,9 @@ void TFormCihazZamani::Zamani_Cihaza_Yaz() {
     return sonuc;
   });
   // Read back, so the boxes show what the controller now holds.
-  if (yazildi) Cihaz_Zamanini_Oku();
+  if (!yazildi) return;
+  Cihaz_Zamanini_Oku();
+  Yazildi_Bildir(QStringLiteral("Zaman cihaza yazıldı"));
 }
 
 void TFormCihazZamani::PC_Zamanini_Cihaza_Yaz() {
@@ -123,7 +145,9 @@ void TFormCihazZamani::PC_Zamanini_Cihaza_Yaz() {
     yazildi = sonuc == czTamam;
     return sonuc;
   });
-  if (yazildi) Cihaz_Zamanini_Oku();
+  if (!yazildi) return;
+  Cihaz_Zamanini_Oku();
+  Yazildi_Bildir(QStringLiteral("PC zamanı cihaza yazıldı"));
 }
 
 }  // namespace belora::app

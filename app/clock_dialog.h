@@ -5,6 +5,7 @@
 
 #include "devicelib/devices_lib.h"
 
+class QLabel;
 class QPushButton;
 
 namespace belora::widgets {
@@ -22,6 +23,7 @@ class TFormCihazZamani : public QDialog {
   // The controller, set by the caller before the dialog is shown.
   TDevicesLib::TDeviceInfo* DI = nullptr;
 
+  QLabel* Label_Cihaz;  // names the controller the buttons act on
   widgets::TTarihKutusu* Edit_Tarih;
   widgets::TSaatKutusu* Edit_Saat;
   QPushButton* Btn_Oku;
@@ -33,6 +35,10 @@ class TFormCihazZamani : public QDialog {
   void Zamani_Cihaza_Yaz();
   void PC_Zamanini_Cihaza_Yaz();
 
+ signals:
+  // A write reached the controller: what was done and where, for the status bar.
+  void Yazildi(const QString& Metin);
+
  protected:
   void showEvent(QShowEvent* e) override;
 
@@ -41,6 +47,8 @@ class TFormCihazZamani : public QDialog {
   // and an error goes to the program-wide handler after the clean-up.
   template <class F>
   void Calistir(F&& Is);
+  // After a write and its read-back: the line naming the controller and what it now holds.
+  void Yazildi_Bildir(const QString& Ne);
 
   TADeviceLib& FLib;
 };

@@ -10,6 +10,7 @@
 #include "app/busy_frame.h"
 #include "app/core/device_steps.h"
 #include "app/common/messages.h"
+#include "devicelib/device_lib.h"
 #include "support/istr.h"
 #include "support/izaman.h"
 #include "widgets/busy_indicator.h"
@@ -57,7 +58,7 @@ TFormCihazBilgisi::TFormCihazBilgisi(TADeviceLib& Lib, QWidget* parent) : QDialo
   Btn_Tamam->setDefault(true);
   Btn_Iptal->setAutoDefault(false);  // Enter confirms wherever the focus is
   connect(Btn_Tamam, &QPushButton::clicked, this, &TFormCihazBilgisi::Tamam);
-  connect(Btn_Iptal, &QPushButton::clicked, this, &QDialog::reject);
+  connect(Btn_Iptal, &QPushButton::clicked, this, &TFormCihazBilgisi::Iptal);
   auto* alt = new QHBoxLayout;
   alt->addWidget(Animasyon);
   alt->addStretch();
@@ -109,22 +110,51 @@ void TFormCihazBilgisi::showEvent(QShowEvent* e) {
 }
 
 void TFormCihazBilgisi::Tamam() {
+  if (FBekliyor) return;
   Animasyon->show();
   Animasyon->Baslat();
+  // Everything but "İptal" waits with the controller.
+  QList<QWidget*> kapali{IP_Adr_1, IP_Adr_2, IP_Adr_3, IP_Adr_4, Edit_Port, Edit_Cihaz_Adi, Btn_Tamam};
   bool tamam = false;
+  FBekliyor = true;
+  FIptal = false;
+  TCihazKontrolSonucu sonuc = ckIptal;
   {
-    TMesgulCerceve cerceve(this);
+    TMesgulCerceve cerceve(nullptr);
+    for (QWidget* w : kapali) w->setEnabled(false);
     iZaman::Wait(100);
     Source = IP_Al();
     Port = uint32_t(Edit_Port->Value());
     Cihaz_Adi = iStr::Trim(Edit_Cihaz_Adi->text().toStdString());
-    const auto sonuc = Cihazi_Kontrol_Et(FLib, Source, Port, Cihaz_Adi);
+    if (!FIptal) sonuc = Cihazi_Kontrol_Et(FLib, Source, Port, Cihaz_Adi, [this] { return FIptal; });
     tamam = sonuc == ckTamam;
-    if (!tamam) Uyari(this, QString::fromUtf8(Mesaj(sonuc)));
+    for (QWidget* w : kapali) w->setEnabled(true);
   }
+  FBekliyor = false;
   Animasyon->Durdur();
   Animasyon->hide();
-  if (tamam) accept();
+  if (FIptal) {
+    QDialog::reject();
+    return;
+  }
+  if (tamam) {
+    accept();
+    return;
+  }
+  Uyari(this, QString::fromUtf8(Mesaj(sonuc)));
+  // The address is what the operator corrects next.
+  IP_Adr_1->setFocus(Qt::OtherFocusReason);
 }
+
+void TFormCihazBilgisi::Iptal() {
+  if (!FBekliyor) {
+    QDialog::reject();
+    return;
+  }
+  FIptal = true;
+  FLib.Haberlesme().Dur = true;
+}
+
+void TFormCihazBilgisi::reject() { Iptal(); }
 
 }  // namespace belora::app

@@ -47,10 +47,16 @@ class TFormCihazBilgisi : public QDialog {
 
  protected:
   void showEvent(QShowEvent* e) override;
+  // Esc while the controller is asked acts as "İptal".
+  void reject() override;
 
  private:
   void Tamam();
+  // "İptal" while the controller is asked: the wait ends at once and the dialog is cancelled.
+  void Iptal();
   TADeviceLib& FLib;
+  bool FBekliyor = false;
+  bool FIptal = false;
 };
 
 }  // namespace belora::app

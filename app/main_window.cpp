@@ -59,8 +59,11 @@ TFormMain::TFormMain(TProgram* Program, QWidget* parent)
       FDefter(FDevices.DeviceList(), Settings_Folder() + "Cihazlar.ini"),
       FAktarim(FDevices) {
   // 1. Workers report back through the window's two handlers.
-  FDeviceThreads.Set_OnJopCompleted([](TDeviceThread*, int64_t, const TDevicesLib::TDeviceInfo&,
-                                       TDeviceCommandProccess::TDeviceStatus, bool& Terminate) { Terminate = true; });
+  FDeviceThreads.Set_OnJopCompleted([this](TDeviceThread* Sender, int64_t Id, const TDevicesLib::TDeviceInfo& Cihaz,
+                                           TDeviceCommandProccess::TDeviceStatus Status, bool& Terminate) {
+    Terminate = true;
+    Role_Isi_Bitti(Sender, Id, Cihaz, Status);
+  });
   FDeviceThreads.Set_OnTerminated([](TDeviceThread*, int64_t, const TDevicesLib::TDeviceInfo&) {});
   // 2. and 3. The grid, the week of seven days of 200 empty bells, the day copy buffer.
   Arayuzu_Kur();
@@ -439,7 +442,13 @@ void TFormMain::closeEvent(QCloseEvent* e) {
   }
   {
     TMesgulCerceve cerceve(this);
-    FDeviceThreads.Terminate_Threads();
+    // A silent controller must not hold the program: its command is given up on after a
+    // short wait, and the wait says what it is for.
+    QStringList bekleyen;
+    for (const std::string& ad : FDeviceThreads.Busy_Devices()) bekleyen << Q(ad);
+    if (!bekleyen.isEmpty())
+      Durum("Program kapanıyor; röle komutunun cevabı bekleniyor: " + bekleyen.join(", "));
+    FDeviceThreads.Terminate_Threads(kKapanis_Bekleme_Ms, true);
   }
   e->accept();
 }

@@ -2,6 +2,7 @@
 // days and the bell grid on the right, and the device transfers, files and settings menus.
 // A view: the week being edited, the controller list and the transfer state are models.
 #pragma once
+#include <QHash>
 #include <QMainWindow>
 #include <QPixmap>
 #include <QTimer>
@@ -74,6 +75,8 @@ class TFormMain : public QMainWindow {
   static constexpr int kYukseklik = 738;
   static constexpr int kGenislik = 1366 - 237;
   static constexpr int kDugme_Sayisi = 6;  // clock, relays 1..4, all relays
+  // How long closing waits for relay commands before giving them up.
+  static constexpr int kKapanis_Bekleme_Ms = 1000;
 
   const TAnaPencereDenetimleri& Ui() const { return FUi; }
   // The models this window shows.
@@ -150,6 +153,9 @@ class TFormMain : public QMainWindow {
   void Program_Oku();  // the day-change timer's work
   void Baslik_Tiklandi(int Button_Index);  // header "R1".."R4" (1..4) or "Tümü" (5)
   void Satir_Dugmesi(int Row, int Button);
+  // A relay job's end: a failed one puts the dots back and marks the row with the reason.
+  void Role_Isi_Bitti(TDeviceThread* Sender, int64_t Row, const TDevicesLib::TDeviceInfo& Cihaz,
+                      TDeviceCommandProccess::TDeviceStatus Status);
   void Saat_Penceresi();
   void Secim_Eylemi();
   void Izgara_Tusu(int Key);
@@ -171,6 +177,8 @@ class TFormMain : public QMainWindow {
   TKayit_Yeri_Sorucu Kayit_Yeri_Sor;
   TDevicesLib FDevices;
   TDeviceThreads FDeviceThreads;
+  // The relay dots of a row as they were before its running job, to go back to on failure.
+  QHash<int, QVector<int>> FRole_Oncesi;
   TAnaPencereDenetimleri FUi{};
   std::unique_ptr<TWeekEditor> FHafta;  // made once the grid exists
   TControllerBook FDefter;

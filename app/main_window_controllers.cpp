@@ -9,6 +9,7 @@
 #include "app/device_dialog.h"
 #include "app/main_window.h"
 #include "app/netconfig/network_window.h"
+#include "devicelib/result_text.h"
 #include "support/izaman.h"
 #include "widgets/device_list.h"
 #include "widgets/number_box.h"
@@ -122,7 +123,10 @@ void TFormMain::Satir_Dugmesi(int Row, int Button) {
     Saat_Penceresi();
     return;
   }
-  const bool basili = FUi.MainMenu_Device_List->Button_State(Row, Button) == widgets::TCihazListesi::ddBasildi;
+  using L = widgets::TCihazListesi;
+  const bool basili = FUi.MainMenu_Device_List->Button_State(Row, Button) == L::ddBasildi;
+  // The release already toggled the dot; it shows the switch only once the job is taken.
+  FUi.MainMenu_Device_List->Set_Button_State(Row, Button, basili ? L::ddBirakildi : L::ddBasildi);
   Relay_Trigger(Row, Button, Button, basili);
 }
 
@@ -138,8 +142,33 @@ void TFormMain::Relay_Trigger(int Menu_Index, int Button_Index, int Relay_Num, b
     return;
   }
   const int ilk = Button_Index == 5 ? 1 : Button_Index;
+  QVector<int> once;
+  for (int b = 0; b < FUi.MainMenu_Device_List->Button_Count(Menu_Index); ++b)
+    once.push_back(FUi.MainMenu_Device_List->Button_State(Menu_Index, b));
+  FRole_Oncesi[Menu_Index] = once;
   for (int b = ilk; b <= Button_Index; ++b)
     FUi.MainMenu_Device_List->Set_Button_State(Menu_Index, b, Basili ? L::ddBasildi : L::ddBirakildi);
+}
+
+void TFormMain::Role_Isi_Bitti(TDeviceThread* Sender, int64_t Row, const TDevicesLib::TDeviceInfo& Cihaz,
+                               TDeviceCommandProccess::TDeviceStatus Status) {
+  using P = TDeviceCommandProccess;
+  const QVector<int> once = FRole_Oncesi.take(int(Row));
+  // The list may have changed while the job ran: only the same controller's row is touched.
+  const TDevicesLib::TDeviceInfo* c = FDefter.Cihaz(int(Row));
+  if (!c || c->Socket.Source != Cihaz.Socket.Source) return;
+  auto* liste = FUi.MainMenu_Device_List;
+  if (Status == P::dtsSuccessfully) {
+    liste->Set_Hata(int(Row), {});
+    return;
+  }
+  if (Status == P::dtsBusy || Status == P::dtsNone) return;
+  using L = widgets::TCihazListesi;
+  for (int b = 1; b < once.size() && b < liste->Button_Count(int(Row)); ++b)
+    liste->Set_Button_State(int(Row), b, L::TDugmeDurumu(once[b]));
+  const QString neden = Q(Sonuc_Metni(Sender->CommandProccess().Sonuc(), TSonuc_Bicimi::Neden));
+  liste->Set_Hata(int(Row), neden);
+  Durum("Röle komutu uygulanamadı (" + Q(Cihaz.Device_Name) + "): " + neden);
 }
 
 void TFormMain::Saat_Penceresi() {
@@ -148,6 +177,7 @@ void TFormMain::Saat_Penceresi() {
   FAktarim.Baglantiyi_Kapat();
   TFormCihazZamani d(FDevices.ADeviceLib(), this);
   d.DI = c;
+  connect(&d, &TFormCihazZamani::Yazildi, this, [this](const QString& Metin) { Durum(Metin); });
   Goster(d);
   FAktarim.Baglantiyi_Kapat();
 }

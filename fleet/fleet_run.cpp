@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "platform/hooks.h"
+#include "protocol/exchange_result.h"
 
 namespace belora::fleet::detail {
 namespace {
@@ -17,6 +18,11 @@ namespace {
 // (which cannot notify) to be seen soon.
 constexpr auto kPumped_Slice = std::chrono::milliseconds(10);
 constexpr auto kSlice = std::chrono::milliseconds(50);
+
+bool Sessiz(const TResult& r) {
+  if (r.Device_Code) return false;
+  return r.Code == rcTimeout || r.Code == rcNoReply || r.Code == rcSendFailed || r.Code == rcPortOpen;
+}
 
 }  // namespace
 
@@ -60,6 +66,12 @@ std::vector<TResult> Run(const std::vector<TController>& Controllers, int Parall
         } catch (...) {
           r.State = TState::stFailed;
           r.Text = "Program hatası";
+        }
+        // Silence after the operator cancelled was not waited out to its end: the controller
+        // reads as cancelled, not as one that never answers. A real outcome stays.
+        if (Cancel && r.State == TState::stFailed && Sessiz(r)) {
+          r.State = TState::stCancelled;
+          r.Text = "İptal edildi";
         }
         std::lock_guard<std::mutex> k(lock);
         results[i] = r;

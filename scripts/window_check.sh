@@ -2,8 +2,9 @@
 # The program in a real X window (Xvfb), started by its own executable against a simulated
 # controller: logs in with keystrokes as on a first start, types bells into the grid and
 # saves a screenshot of the main window. On the way it adds a controller with its address
-# typed in one go, types an end time as HH:MM, and photographs the delete question and the
-# open dialog (both must speak Turkish). Then it opens "Cihaz Ayarları", lets its search
+# typed in one go, types an end time as HH:MM, has a time that is no time refused by the
+# clock dialog, switches a relay of a controller that never answers and photographs its
+# marked row, and photographs the delete question and the open dialog (both must speak Turkish). Then it opens "Cihaz Ayarları", lets its search
 # find the demo modules, photographs the module list and each visible page, and takes a
 # module into the controller list, and photographs the week's print preview. Last it types a
 # bell with a one-digit hour and a row the week can not take, photographs that row marked
@@ -71,6 +72,8 @@ export BELORA_CONFIG_DIR="$work/config" XDG_RUNTIME_DIR="$work/runtime"
 mkdir -p "$BELORA_CONFIG_DIR"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 "$build/tools/belora-cli" controllers add "Simülatör" "$address" >/dev/null
+# A controller that never answers: nothing listens on port 1 of loopback.
+"$build/tools/belora-cli" controllers add "Sessiz" "127.0.0.1:1" >/dev/null
 
 # The run command's two demo modules, on loopback; the program's adapter list then holds
 # only loopback.
@@ -166,6 +169,51 @@ eval "$(xdotool getwindowgeometry --shell "$main")"
 mkdir -p "$(dirname "$shot")"
 import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$shot"
 echo "window check: screenshot saved to $shot"
+
+# The clock dialog of "Ek Bina" (third row) names its controller. A time that is no time
+# (25:61:00) is refused with "Geçersiz saat!" and nothing reaches the controller.
+row_y() { echo $((119 + 50 * $1)); }  # middle of a controller row, in window coordinates
+click 155 "$(row_y 2)"
+clockd=$(find_window "^Cihaz Zamanı$") || fail "the clock dialog never appeared"
+xdotool windowfocus --sync "$clockd"
+sleep 0.3
+"$build/tools/belora-cli" clock get "$address" >"$work/clock-before.txt" 2>&1 || true
+xdotool type --delay 40 "01062025"
+xdotool key Tab
+xdotool type --delay 40 "256100"
+photo "$clockd" "$shot_dir/clock-dialog-xvfb.png"
+xdotool key Tab Tab space  # past "Cihaz Zamanını Oku" to "Zamanı Cihaza Yaz"
+warning=$(find_window "^Uyarı$") || fail "a time that is no time was not refused"
+sleep 0.3
+photo "$warning" "$shot_dir/clock-bad-time-xvfb.png"
+xdotool key Escape
+sleep 0.3
+"$build/tools/belora-cli" clock get "$address" >"$work/clock-after.txt" 2>&1 || true
+! grep -q "01.06.2025" "$work/clock-after.txt" || fail "the refused time still set the controller's clock"
+xdotool windowfocus --sync "$clockd"
+xdotool key Escape
+wait_for 50 sh -c "! xdotool search --onlyvisible --name '^Cihaz Zamanı$'" || fail "Esc did not close the clock dialog"
+echo "window check: 25:61:00 refused and nothing written ($shot_dir/clock-dialog-xvfb.png, $shot_dir/clock-bad-time-xvfb.png)"
+
+# R1 of "Sessiz", which never answers: the dot goes back, the row gets a red mark whose
+# tool-tip is the reason, and the status bar names the controller.
+xdotool windowfocus --sync "$main"
+click 50 "$(row_y 1)"  # selected first: a press that changes the selection lets the release pass by
+sleep 0.3
+click 200 "$(row_y 1)"
+sleep 1
+xdotool mousemove --window "$main" 21 "$(row_y 1)"
+sleep 1.5
+photo "$main" "$shot_dir/relay-failed-xvfb.png"
+pixel() { convert "$1" -format "%[fx:int(255*p{$2,$3}.r)] %[fx:int(255*p{$2,$3}.g)]" info:; }
+read -r red green <<<"$(pixel "$shot_dir/relay-failed-xvfb.png" 16 "$(row_y 1)")"
+[ "$red" -gt 150 ] && [ "$green" -lt 80 ] || fail "the row of the silent controller carries no failure mark"
+# R1's dot looks again like R2's, which was never pressed.
+[ "$(pixel "$shot_dir/relay-failed-xvfb.png" 197 "$(row_y 1)")" = "$(pixel "$shot_dir/relay-failed-xvfb.png" 227 "$(row_y 1)")" ] ||
+  fail "the relay dot of the silent controller stayed on"
+echo "window check: the failed relay command went back and was marked ($shot_dir/relay-failed-xvfb.png)"
+click 50 "$(row_y 2)"  # "Ek Bina" again
+sleep 0.3
 
 # "Tüm Programları Sil" asks first; "Hayır" (Esc) must leave the controller's week alone.
 click 28 8

@@ -2,9 +2,16 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QHelpEvent>
 #include <QScrollBar>
+#include <QToolTip>
 
 namespace belora::widgets {
+namespace {
+
+constexpr int kIsaret = 16;  // side of the failure mark
+
+}  // namespace
 
 TCihazListesi::TCihazListesi(QWidget* parent) : QAbstractScrollArea(parent) {
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -24,7 +31,7 @@ void TCihazListesi::Set_Satir_Yuksekligi(int Yukseklik) {
 }
 
 int TCihazListesi::Add_Row(const QString& Baslik, const QVariant& Veri) {
-  FSatirlar.push_back({Baslik, Veri, {}});
+  FSatirlar.push_back({Baslik, Veri, {}, {}});
   Kaydirmayi_Ayarla();
   return Count() - 1;
 }
@@ -65,6 +72,33 @@ void TCihazListesi::Set_Button_State(int Row, int Button, TDugmeDurumu Durum) {
   if (!Gecerli(Row, Button)) return;
   FSatirlar[Row].Dugmeler[Button].Durum = Durum;
   viewport()->update(Button_Rect(Row, Button));
+}
+
+void TCihazListesi::Set_Hata(int Row, const QString& Neden) {
+  if (Row < 0 || Row >= Count() || FSatirlar[Row].Hata == Neden) return;
+  FSatirlar[Row].Hata = Neden;
+  viewport()->update();
+}
+
+QString TCihazListesi::Hata(int Row) const { return Row >= 0 && Row < Count() ? FSatirlar[Row].Hata : QString(); }
+
+QRect TCihazListesi::Hata_Rect(int Row) const {
+  if (Hata(Row).isEmpty()) return {};
+  const int ust = Ust() + Row * FSatir_Yuksekligi;
+  return QRect(6, ust + (FSatir_Yuksekligi - kIsaret) / 2, kIsaret, kIsaret);
+}
+
+bool TCihazListesi::viewportEvent(QEvent* e) {
+  if (e->type() == QEvent::ToolTip) {
+    auto* h = static_cast<QHelpEvent*>(e);
+    const int row = Row_At(h->pos());
+    if (!Hata(row).isEmpty() && Button_At(row, h->pos()) < 0)
+      QToolTip::showText(h->globalPos(), Hata(row), viewport());
+    else
+      QToolTip::hideText();
+    return true;
+  }
+  return QAbstractScrollArea::viewportEvent(e);
 }
 
 void TCihazListesi::Set_Selected(int Row) {
@@ -125,8 +159,24 @@ void TCihazListesi::paintEvent(QPaintEvent*) {
     // The caption keeps left of the first button.
     int sag = r.width();
     for (const auto& d : satir.Dugmeler) sag = std::min(sag, d.Alan.left());
-    g.drawText(QRect(r.left() + 8, r.top(), sag - 12, r.height()), Qt::AlignVCenter | Qt::AlignLeft,
-               g.fontMetrics().elidedText(satir.Baslik, Qt::ElideRight, sag - 12));
+    int sol = r.left() + 8;
+    if (!satir.Hata.isEmpty()) {
+      const QRect isaret = Hata_Rect(row);
+      g.save();
+      g.setRenderHint(QPainter::Antialiasing);
+      g.setPen(Qt::NoPen);
+      g.setBrush(QColor(200, 0, 0));
+      g.drawEllipse(isaret);
+      g.setPen(Qt::white);
+      QFont f = g.font();
+      f.setBold(true);
+      g.setFont(f);
+      g.drawText(isaret, Qt::AlignCenter, QStringLiteral("!"));
+      g.restore();
+      sol = isaret.right() + 6;
+    }
+    g.drawText(QRect(sol, r.top(), sag - sol - 4, r.height()), Qt::AlignVCenter | Qt::AlignLeft,
+               g.fontMetrics().elidedText(satir.Baslik, Qt::ElideRight, sag - sol - 4));
     for (const auto& d : satir.Dugmeler) {
       const int resim = d.Durum == ddBasildi ? d.Basili_Resim : d.Birakili_Resim;
       if (resim >= 0 && resim < FResimler.size()) g.drawPixmap(d.Alan.translated(r.topLeft()), FResimler[resim]);

@@ -36,6 +36,13 @@ class TCihazListesi : public QAbstractScrollArea {
   TDugmeDurumu Button_State(int Row, int Button) const;
   void Set_Button_State(int Row, int Button, TDugmeDurumu Durum);
 
+  // A row's last command failed: a mark before its caption, the reason as its tool-tip.
+  // An empty reason takes the mark away.
+  void Set_Hata(int Row, const QString& Neden);
+  QString Hata(int Row) const;
+  // Viewport rectangle of a row's mark; empty when the row has none.
+  QRect Hata_Rect(int Row) const;
+
   int Selected() const { return FSecili; }
   // Selecting no row at all (-1) is refused while rows exist.
   void Set_Selected(int Row);
@@ -51,6 +58,7 @@ class TCihazListesi : public QAbstractScrollArea {
   void Row_Double_Clicked(int Row);
 
  protected:
+  bool viewportEvent(QEvent* e) override;
   void paintEvent(QPaintEvent* e) override;
   void mousePressEvent(QMouseEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
@@ -63,6 +71,7 @@ class TCihazListesi : public QAbstractScrollArea {
     QString Baslik;
     QVariant Veri;
     QVector<TDugme> Dugmeler;
+    QString Hata;
   };
   bool Gecerli(int Row, int Button) const;
   void Kaydirmayi_Ayarla();

@@ -37,13 +37,17 @@ std::string IP_Al(int IP_Adr_1, int IP_Adr_2, int IP_Adr_3, int IP_Adr_4) {
 }
 
 TCihazKontrolSonucu Cihazi_Kontrol_Et(TADeviceLib& Lib, const std::string& Source, uint32_t Port,
-                                      const std::string& Cihaz_Adi) {
-  if (!Lib.Device_Control(Source, Port, kDevice_Num, -1)) return ckBulunamadi;
+                                      const std::string& Cihaz_Adi, const std::function<bool()>& Iptal) {
+  const auto iptal = [&] { return Iptal && Iptal(); };
+  const bool bulundu = Lib.Device_Control(Source, Port, kDevice_Num, -1);
+  if (iptal()) return ckIptal;
+  if (!bulundu) return ckBulunamadi;
   // One reading of the clock for both, so a write across midnight cannot set yesterday's date.
   const TDateTime simdi = iZaman::Now();
-  const bool ayarlandi = Lib.Write_Device_Name(Source, Port, kDevice_Num, Cihaz_Adi) &&
-                         Lib.Write_Date(Source, Port, kDevice_Num, simdi) &&
+  const bool ayarlandi = Lib.Write_Device_Name(Source, Port, kDevice_Num, Cihaz_Adi) && !iptal() &&
+                         Lib.Write_Date(Source, Port, kDevice_Num, simdi) && !iptal() &&
                          Lib.Write_Time(Source, Port, kDevice_Num, simdi);
+  if (iptal()) return ckIptal;
   return ayarlandi ? ckTamam : ckAyarlanamadi;
 }
 
@@ -54,6 +58,7 @@ const char* Mesaj(TCihazKontrolSonucu Sonuc) {
     case ckAyarlanamadi:
       return "Cihaz bulundu fakat ayarlanamadı!";
     case ckTamam:
+    case ckIptal:
       break;
   }
   return "";
@@ -76,10 +81,15 @@ TCihazZamaniSonucu Zamani_Cihaza_Yaz(TADeviceLib& Lib, const std::string& Source
   TDateTime ilk_gecerli = 0;
   iZaman::TryEncodeDate(2000, 1, 1, ilk_gecerli);
   if (Tarih < ilk_gecerli) return czGecersizTarih;
+  // The parser gives 0 both for midnight and for a time that does not exist (25:61); only
+  // midnight is written with no digit but 0. Such a time is refused before anything is sent.
+  const TDateTime saat = iZaman::Sistem_Saat_Kalibi(Saat_Metni);
+  const bool sifir_disi = std::any_of(Saat_Metni.begin(), Saat_Metni.end(), [](char c) { return c >= '1' && c <= '9'; });
+  if (saat == 0 && sifir_disi) return czGecersizSaat;
   if (!Lib.Write_Date(Source, Port, kDevice_Num, Tarih)) return czTarihYazilamadi;
   const auto rakam = std::count_if(Saat_Metni.begin(), Saat_Metni.end(), [](char c) { return c >= '0' && c <= '9'; });
   if (rakam < 4) return czGecersizSaat;
-  if (!Lib.Write_Time(Source, Port, kDevice_Num, iZaman::Sistem_Saat_Kalibi(Saat_Metni))) return czSaatYazilamadi;
+  if (!Lib.Write_Time(Source, Port, kDevice_Num, saat)) return czSaatYazilamadi;
   return czTamam;
 }
 

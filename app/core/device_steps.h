@@ -2,6 +2,7 @@
 // each failing step shows; also the address texts of the controller dialog's IP boxes.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -17,11 +18,12 @@ namespace belora::app {
 void IP_Ver(const std::string& Str_IP, int& IP_Adr_1, int& IP_Adr_2, int& IP_Adr_3, int& IP_Adr_4);
 std::string IP_Al(int IP_Adr_1, int IP_Adr_2, int IP_Adr_3, int IP_Adr_4);
 
-enum TCihazKontrolSonucu { ckTamam, ckBulunamadi, ckAyarlanamadi };
+enum TCihazKontrolSonucu { ckTamam, ckBulunamadi, ckAyarlanamadi, ckIptal };
 // Checks that the controller answers, then writes its name and the PC's date and time.
-// Steps that already succeeded are not undone.
+// Steps that already succeeded are not undone. Iptal, asked after each step, ends the
+// check (ckIptal, no message); the caller also raises the channel's stop to end a wait.
 TCihazKontrolSonucu Cihazi_Kontrol_Et(TADeviceLib& Lib, const std::string& Source, uint32_t Port,
-                                      const std::string& Cihaz_Adi);
+                                      const std::string& Cihaz_Adi, const std::function<bool()>& Iptal = {});
 const char* Mesaj(TCihazKontrolSonucu Sonuc);
 
 enum TCihazZamaniSonucu {
@@ -39,8 +41,8 @@ struct TCihazZamani {
 };
 // A reply that is no date or time gives czGecersizTarih / czGecersizSaat.
 TCihazZamaniSonucu Cihaz_Zamanini_Oku(TADeviceLib& Lib, const std::string& Source, uint32_t Port, TCihazZamani& Okunan);
-// Tarih 0 stands for a box without a valid date. The date is written before the time
-// text is looked at.
+// Tarih 0 stands for a box without a valid date. A time that does not exist (25:61:00) is
+// refused before anything is sent; a time with too few digits only after the date was written.
 TCihazZamaniSonucu Zamani_Cihaza_Yaz(TADeviceLib& Lib, const std::string& Source, uint32_t Port, TDateTime Tarih,
                                      const std::string& Saat_Metni);
 TCihazZamaniSonucu PC_Zamanini_Cihaza_Yaz(TADeviceLib& Lib, const std::string& Source, uint32_t Port);

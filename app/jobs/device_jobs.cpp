@@ -54,8 +54,10 @@ void TDeviceCommandProccess::Command_Process() {
   } catch (...) {
     ok = false;
   }
+  const TYanit_Sonucu sonuc = FDevices->ADeviceLib().Result();
   std::lock_guard<std::mutex> guard(FLock);
   FCommandInfo.Status = ok ? dtsSuccessfully : dtsAnyError;
+  FSonuc = sonuc;
 }
 
 bool TDeviceCommandProccess::Run(const TDeviceCommandInfo& Job) {
@@ -71,6 +73,16 @@ bool TDeviceCommandProccess::Run(const TDeviceCommandInfo& Job) {
     default:
       return false;
   }
+}
+
+void TDeviceCommandProccess::Abandon_Command() {
+  // The stop request is the one part of a channel made to be raised from another thread.
+  FDevices->ADeviceLib().Haberlesme().Dur = true;
+}
+
+TYanit_Sonucu TDeviceCommandProccess::Sonuc() const {
+  std::lock_guard<std::mutex> guard(FLock);
+  return FSonuc;
 }
 
 void TDeviceCommandProccess::Clear_Command() {
@@ -263,15 +275,21 @@ std::shared_ptr<TDeviceThread> TDeviceThreads::AddThread(int64_t UniqueId, const
   return thread;
 }
 
-bool TDeviceThreads::Terminate_Threads(int Limit_Ms) {
-  {
+bool TDeviceThreads::Terminate_Threads(int Limit_Ms, bool Abandon_Commands) {
+  const auto each = [this](auto&& Fn) {
     std::lock_guard<std::recursive_mutex> guard(FState->Lock);
-    for (const auto& thread : FState->List) thread->Terminate();
-  }
+    for (const auto& thread : FState->List) Fn(*thread);
+  };
+  each([](TDeviceThread& t) { t.Terminate(); });
   // The workers' last calls on the GUI thread take them off the list, so keep pumping.
   TTiming limit;
   iZaman::TimingInit(limit, Limit_Ms);
   while (Count() > 0 && !iZaman::Timing(limit)) {
+    // Raised on every pass: a wait that starts after the last raise clears it.
+    if (Abandon_Commands)
+      each([](TDeviceThread& t) {
+        if (t.CommandProccess().Status() == TDeviceCommandProccess::dtsBusy) t.CommandProccess().Abandon_Command();
+      });
     hooks::Process_Messages();
     clock::Sleep_Ms(kTerminateSliceMs);
   }
@@ -287,6 +305,15 @@ void TDeviceThreads::Detach_All() {
     thread->Abandon();
   }
   FState->List.clear();
+}
+
+std::vector<std::string> TDeviceThreads::Busy_Devices() const {
+  std::vector<std::string> names;
+  std::lock_guard<std::recursive_mutex> guard(FState->Lock);
+  for (const auto& thread : FState->List)
+    if (thread->CommandProccess().Status() == TDeviceCommandProccess::dtsBusy)
+      names.push_back(thread->CommandProccess().DeviceInfo().Device_Name);
+  return names;
 }
 
 int TDeviceThreads::Count() const {

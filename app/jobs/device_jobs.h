@@ -7,8 +7,10 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "devicelib/devices_lib.h"
+#include "protocol/exchange_result.h"
 
 namespace belora {
 
@@ -57,9 +59,13 @@ class TDeviceCommandProccess {
 
   TDeviceCommandInfo CommandInfo() const;
   TDeviceStatus Status() const { return CommandInfo().Status; }
+  // The last finished job's exchange result, the reason a failed job shows.
+  TYanit_Sonucu Sonuc() const;
   const TDevicesLib::TDeviceInfo& DeviceInfo() const { return FDeviceInfo; }
   // Used by the job's thread only.
   TDevicesLib& Devices() { return *FDevices; }
+  // Ends the running job's wait at once, from any thread; the job then fails.
+  void Abandon_Command();
 
  private:
   bool Post(TDeviceCommands Command, int64_t Data);
@@ -70,6 +76,7 @@ class TDeviceCommandProccess {
   // Posted by the GUI thread, run and finished by the worker.
   mutable std::mutex FLock;
   TDeviceCommandInfo FCommandInfo;
+  TYanit_Sonucu FSonuc;
 };
 
 class TDeviceThread;
@@ -148,7 +155,10 @@ class TDeviceThreads {
   std::shared_ptr<TDeviceThread> AddThread(int64_t UniqueId, const TDevicesLib::TDeviceInfo& DeviceInfo);
   // Asks every worker to stop and waits, processing GUI messages, until all have ended
   // or Limit_Ms has passed; then no handler is called any more. True when all ended.
-  bool Terminate_Threads(int Limit_Ms = kTerminateLimitMs);
+  // Abandon_Commands also ends the waits of running jobs instead of letting them run out.
+  bool Terminate_Threads(int Limit_Ms = kTerminateLimitMs, bool Abandon_Commands = false);
+  // Names of the controllers whose job is running now.
+  std::vector<std::string> Busy_Devices() const;
 
   int Count() const;
   std::shared_ptr<TDeviceThread> Get_Item(int Index) const;

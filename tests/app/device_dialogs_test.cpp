@@ -1,4 +1,5 @@
 // The controller and clock dialogs against the simulated controller.
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
@@ -8,6 +9,7 @@
 #include "app/device_dialog.h"
 #include "app/common/messages.h"
 #include "devicelib/device_lib.h"
+#include "platform/tcp_listener.h"
 #include "support/izaman.h"
 #include "tests/app/app_test.h"
 #include "tools/sim/sim_server.h"
@@ -90,17 +92,45 @@ class DeviceDialogsTest : public QObject {
     }
   }
 
+  void cancelWhileTheControllerIsAskedEndsTheWaitAtOnce() {
+    TADeviceLib::SetTimeOut(60000);  // a wait left to its time-out would outlast the test
+    TTcpListener silent;             // takes the connection, never answers
+    QVERIFY(silent.Listen("127.0.0.1", 0));
+    TMesajKaydedici mesajlar;
+    TADeviceLib lib;
+    TFormCihazBilgisi d(lib);
+    d.show();
+    d.IP_Ver("127.0.0.1");
+    d.Edit_Port->SetValue(silent.Port());
+    bool iptal_acikti = false, alanlar_kapaliydi = false;
+    QTimer::singleShot(300, &d, [&] {
+      iptal_acikti = d.Btn_Iptal->isEnabled() && d.isEnabled();
+      alanlar_kapaliydi = !d.IP_Adr_1->isEnabled() && !d.Btn_Tamam->isEnabled();
+      QTest::mouseClick(d.Btn_Iptal, Qt::LeftButton);
+    });
+    QTest::mouseClick(d.Btn_Tamam, Qt::LeftButton);
+    QVERIFY(iptal_acikti);
+    QVERIFY(alanlar_kapaliydi);
+    QCOMPARE(d.result(), int(QDialog::Rejected));
+    QVERIFY(!d.isVisible());
+    QVERIFY2(mesajlar.Metinler().isEmpty(), qPrintable(mesajlar.Metinler().join("|")));
+    QVERIFY(!QApplication::overrideCursor());
+  }
+
   void clockDialogReadsAndWritesTheControllersClock() {
     auto sim = Start_Sim(kRunning);
     QVERIFY(sim);
     TDevicesLib::TDeviceInfo di;
     di.Socket.Source = "127.0.0.1";
     di.Socket.Port = sim->Port();
+    di.Device_Name = "Bahçe Zili";
     TMesajKaydedici mesajlar;
     TADeviceLib lib;
     TFormCihazZamani d(lib);
     d.DI = &di;
+    QSignalSpy yazildi(&d, &TFormCihazZamani::Yazildi);
     d.show();
+    QCOMPARE(d.Label_Cihaz->text(), QStringLiteral("Cihaz: Bahçe Zili (127.0.0.1)"));
     QVERIFY(!d.Edit_Tarih->Tarih().isValid());
     QCOMPARE(d.Edit_Saat->Saat_Metni(), QStringLiteral("::"));
 
@@ -115,10 +145,15 @@ class DeviceDialogsTest : public QObject {
     QVERIFY(Seconds_Apart(sim->Device().Clock(), Moment(2024, 2, 1, 10, 20, 30)) < 60);
     QCOMPARE(d.Edit_Tarih->text(), QStringLiteral("01.02.2024"));  // read back
     QVERIFY(d.Edit_Saat->Saat_Metni().startsWith(QStringLiteral("10:2")));
+    QCOMPARE(yazildi.count(), 1);  // reading alone reports nothing
+    QCOMPARE(yazildi.at(0).at(0).toString(),
+             "Zaman cihaza yazıldı (Bahçe Zili): 01.02.2024 " + d.Edit_Saat->Saat_Metni() + ".");
 
     QTest::mouseClick(d.Btn_PC_Yaz, Qt::LeftButton);
     QVERIFY(Seconds_Apart(sim->Device().Clock(), iZaman::Now()) < 60);
     QCOMPARE(d.Edit_Tarih->Tarih(), QDate::currentDate());
+    QCOMPARE(yazildi.count(), 2);
+    QVERIFY(yazildi.at(1).at(0).toString().startsWith("PC zamanı cihaza yazıldı (Bahçe Zili): "));
     QVERIFY(mesajlar.Mesajlar.isEmpty());
   }
 
@@ -138,6 +173,8 @@ class DeviceDialogsTest : public QObject {
                              << "10:00:00" << 1 << "Geçersiz tarih!";
     QTest::newRow("time too short") << int(kRunning) << "01.06.2022"
                                     << "" << 1 << "Geçersiz saat!";
+    QTest::newRow("time that does not exist") << int(kRunning) << "01.06.2022"
+                                              << "25:61:00" << 1 << "Geçersiz saat!";
     QTest::newRow("typed date not written") << int(kStopped) << "01.06.2022"
                                             << "10:00:00" << 1 << "Tarih yazılamadı!";
     QTest::newRow("typed time not written") << int(kOfflineAfterOne) << "01.06.2022"
@@ -181,6 +218,11 @@ class DeviceDialogsTest : public QObject {
     if (QTest::currentDataTag() == QByteArray("time too short"))
       QCOMPARE(QString::fromStdString(iZaman::Normal_Tarih_Kalibi(sim->Device().Clock())),
                QStringLiteral("01.06.2022"));  // written before the time was refused
+    if (QTest::currentDataTag() == QByteArray("time that does not exist")) {
+      QCOMPARE(QString::fromStdString(iZaman::Normal_Tarih_Kalibi(sim->Device().Clock())),
+               QStringLiteral("05.05.2010"));  // refused before anything was sent
+      QCOMPARE(d.focusWidget(), static_cast<QWidget*>(d.Edit_Saat));
+    }
   }
 };
 

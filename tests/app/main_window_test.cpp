@@ -339,9 +339,32 @@ class MainWindowTest : public QObject {
     for (int b = 1; b <= 5; ++b) QCOMPARE(w.Ui().MainMenu_Device_List->Button_State(0, b), L::ddBasildi);
 
     QTRY_COMPARE_WITH_TIMEOUT(w.Role_Isleri().Count(), 0, 5000);
+    // The controller never answered: the dots go back, the row and the status bar say why.
+    for (int b = 1; b <= 5; ++b) QCOMPARE(w.Ui().MainMenu_Device_List->Button_State(0, b), L::ddBirakildi);
+    QVERIFY2(w.Ui().MainMenu_Device_List->Hata(0).startsWith("Cihaz cevap vermedi"),
+             qPrintable(w.Ui().MainMenu_Device_List->Hata(0)));
+    QVERIFY(w.Ui().Label_Durum->text().startsWith("Röle komutu uygulanamadı (127.0.0.1): Cihaz cevap vermedi"));
     press(3);  // the worker is gone: a new one takes the press
-    QCOMPARE(w.Ui().MainMenu_Device_List->Button_State(0, 3), L::ddBirakildi);
+    QCOMPARE(w.Ui().MainMenu_Device_List->Button_State(0, 3), L::ddBasildi);
     w.close();
+  }
+
+  void closingWhileARelayCommandWaitsSaysSoAndDoesNotWaitItOut() {
+    test::TSettingsDir dir;
+    TADeviceLib::SetTimeOut(60000);
+    TTcpListener silent;
+    QVERIFY(silent.Listen("127.0.0.1", 0));
+    QVERIFY(Save_Controllers(dir, silent.Port(), {"127.0.0.1"}));
+    TFormMain w(nullptr);
+    w.show();
+    QTest::mouseClick(w.Ui().MainMenu_Device_List->viewport(), Qt::LeftButton, {},
+                      w.Ui().MainMenu_Device_List->Button_Rect(0, 5).center());
+    QTRY_COMPARE(w.Role_Isleri().Busy_Devices(), std::vector<std::string>{"127.0.0.1"});
+    w.close();
+    QVERIFY(!w.isVisible());
+    QCOMPARE(w.Role_Isleri().Count(), 0);
+    QCOMPARE(w.Ui().Label_Durum->text(),
+             QStringLiteral("Program kapanıyor; röle komutunun cevabı bekleniyor: 127.0.0.1"));
   }
 
   void rebuildingTheControllerListNeverStoresADayIntoAnother() {

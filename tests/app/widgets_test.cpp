@@ -295,6 +295,34 @@ class WidgetsTest : public QObject {
     QCOMPARE(list.Selected(), 1);
   }
 
+  void deviceListMarksAFailedRowWithItsReason() {
+    TCihazListesi list;
+    list.resize(400, 200);
+    for (int i = 0; i < 3; ++i) {
+      list.Add_Row(QStringLiteral("Cihaz %1").arg(i));
+      list.Add_Button(i, QRect(183, 14, 20, 20), -1, -1);
+    }
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    QVERIFY(list.Hata_Rect(1).isNull());
+
+    list.Set_Hata(1, QStringLiteral("Cihaz cevap vermedi (program kodu 3)"));
+    QCOMPARE(list.Hata(1), QStringLiteral("Cihaz cevap vermedi (program kodu 3)"));
+    QVERIFY(list.Hata(0).isEmpty() && list.Hata(2).isEmpty());
+    const QRect isaret = list.Hata_Rect(1);
+    QVERIFY(list.viewport()->rect().contains(isaret));
+    QCOMPARE(list.Row_At(isaret.center()), 1);
+    QCOMPARE(list.Button_At(1, isaret.center()), -1);
+    // The mark is painted in red where it is said to be.
+    const QImage resim = list.viewport()->grab().toImage();
+    const QColor renk = resim.pixelColor(isaret.center() + QPoint(-4, 0));
+    QVERIFY2(renk.red() > 150 && renk.green() < 60, qPrintable(renk.name()));
+
+    list.Set_Hata(1, {});
+    QVERIFY(list.Hata(1).isEmpty());
+    QVERIFY(list.Hata_Rect(1).isNull());
+  }
+
   void busyIndicatorStepsItsBar() {
     TMesgulGostergesi busy;
     IGosterge& progress = busy;

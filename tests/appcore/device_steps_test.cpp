@@ -59,6 +59,17 @@ TEST_F(DeviceSteps, SilentControllerIsNotFound) {
   EXPECT_STREQ(Mesaj(ckBulunamadi), "Cihaz bulunamadı!\rLütfen, bilgilerin doğru olduğundan emin olun.");
 }
 
+TEST_F(DeviceSteps, ACancelledCheckStopsAfterTheStepItInterrupted) {
+  int sorulan = 0;
+  // Cancelled once the controller was found: nothing is written into it.
+  EXPECT_EQ(Cihazi_Kontrol_Et(lib, "127.0.0.1", port, "Yeni Ad", [&] { return ++sorulan >= 1; }), ckIptal);
+  EXPECT_NE(sim.Device().Name(), "Yeni Ad");
+  EXPECT_STREQ(Mesaj(ckIptal), "");
+  // Not cancelled: the same check goes to its end.
+  EXPECT_EQ(Cihazi_Kontrol_Et(lib, "127.0.0.1", port, "Yeni Ad", [] { return false; }), ckTamam);
+  EXPECT_EQ(sim.Device().Name(), "Yeni Ad");
+}
+
 TEST_F(DeviceSteps, TypedDateAndTimeReachTheControllerAndAreReadBack) {
   ASSERT_EQ(Zamani_Cihaza_Yaz(lib, "127.0.0.1", port, Date(2024, 2, 29), "07:08:09"), czTamam);
   TCihazZamani z;
@@ -73,7 +84,18 @@ TEST_F(DeviceSteps, RefusedInputStopsAtTheRightStep) {
   const uint64_t before = sim.Bytes_In();
   EXPECT_EQ(Zamani_Cihaza_Yaz(lib, "127.0.0.1", port, Date(1999, 12, 31), "10:00:00"), czGecersizTarih);
   EXPECT_EQ(Zamani_Cihaza_Yaz(lib, "127.0.0.1", port, 0, "10:00:00"), czGecersizTarih);
+  for (const char* yok : {"25:61:00", "24:00:00", "12:60:00", "12:30:60", "99:99:99"}) {
+    SCOPED_TRACE(yok);
+    EXPECT_EQ(Zamani_Cihaza_Yaz(lib, "127.0.0.1", port, Date(2022, 6, 1), yok), czGecersizSaat);
+  }
   EXPECT_EQ(sim.Bytes_In(), before);  // refused before anything was sent
+  EXPECT_EQ(iZaman::Normal_Tarih_Kalibi(sim.Device().Clock()), "05.05.2010");
+
+  // Midnight is a time, not a refusal.
+  ASSERT_EQ(Zamani_Cihaza_Yaz(lib, "127.0.0.1", port, Date(2023, 3, 4), "00:00:00"), czTamam);
+  TCihazZamani z;
+  ASSERT_EQ(Cihaz_Zamanini_Oku(lib, "127.0.0.1", port, z), czTamam);
+  EXPECT_EQ(iZaman::Normal_Saat_Kalibi(*z.Saat, false).substr(0, 4), "00:0");
 
   // The date is written before the time text is refused.
   EXPECT_EQ(Zamani_Cihaza_Yaz(lib, "127.0.0.1", port, Date(2022, 6, 1), "1:2"), czGecersizSaat);

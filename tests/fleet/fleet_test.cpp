@@ -237,6 +237,23 @@ TEST_F(Fleet, CancelLetsTheRunningOnesFinishAndCancelsTheWaitingOnes) {
   }
 }
 
+TEST_F(Fleet, ASilentControllerRunningWhenCancelledReadsCancelled) {
+  Sim("silent", {"--never-answer"});
+  Sim("refusing", {"--no-bell"});
+  const std::vector<fleet::TController> list{Controller("silent"), Controller("refusing")};
+  fleet::TFleetRun run;
+  run.Parallel = 2;
+  run.On_Result = [&](const fleet::TResult& r) {
+    if (r.State == TState::stRunning) run.Cancel();
+  };
+  const auto results = run.Write_Week(list, Week());
+  EXPECT_EQ(results[0].State, TState::stCancelled);
+  EXPECT_EQ(results[0].Text, "İptal edildi");
+  // A controller that did answer keeps its own outcome.
+  EXPECT_EQ(results[1].State, TState::stFailed);
+  EXPECT_EQ(results[1].Text, "Yazılamadı: Cihaz reddetti: cihazın zil çaldırma özelliği yok (cihaz kodu 8)");
+}
+
 TEST_F(Fleet, ClockCheckMarksTheOnesOffAndClockSetBringsThemBack) {
   const struct {
     const char* name;

@@ -434,6 +434,31 @@ TEST(DeviceThreads, ClosingGivesUpOnASilentControllerAndHearsNothingAfterwards) 
   }
 }
 
+TEST(DeviceThreads, ClosingCanAbandonTheCommandASilentControllerHolds) {
+  TGuiLoop gui;
+  TTimeOutScope long_wait(60000);
+  sim::TSimOptions silent;
+  silent.Never_Answer = true;
+  auto sim = Start_Sim(silent);
+  TDeviceThreads threads;
+  TReports reports;
+  reports.Wire(threads);
+  TDevicesLib::TDeviceInfo info = Record("127.0.0.1", sim->Port());
+  info.Device_Name = "Bahçe";
+  // All relays at once: that command waits for the controller's reply.
+  ASSERT_TRUE(threads.AddThread(4, info)->CommandProccess().Trigger_Relays(true));
+  ASSERT_TRUE(Wait_Until([&] { return sim->Bytes_In() > 0; }));
+  EXPECT_EQ(threads.Busy_Devices(), std::vector<std::string>{"Bahçe"});
+
+  // Well inside the limit: the minute-long wait was ended, not run out.
+  EXPECT_TRUE(threads.Terminate_Threads(30000, true));
+  EXPECT_EQ(threads.Count(), 0);
+  EXPECT_TRUE(threads.Busy_Devices().empty());
+  // A worker told to stop reports its end, not the abandoned job.
+  EXPECT_TRUE(reports.Completed.empty());
+  EXPECT_EQ(reports.Terminated, std::vector<int64_t>{4});
+}
+
 TEST(DeviceThreads, ClosingWaitsForWorkersThatCanEnd) {
   TGuiLoop gui;
   auto sim = Start_Sim();
