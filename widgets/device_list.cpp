@@ -189,11 +189,12 @@ void TCihazListesi::mousePressEvent(QMouseEvent* e) {
   if (e->button() != Qt::LeftButton && e->button() != Qt::RightButton) return;
   const int row = Row_At(e->position().toPoint());
   if (row < 0) return;
-  Set_Selected(row);
+  // Noted before selecting: a selection handler may run pending events, the release among them.
   if (e->button() == Qt::LeftButton) {
     FBasilan_Satir = row;
     FBasilan_Dugme = Button_At(row, e->position().toPoint());
   }
+  Set_Selected(row);
 }
 
 void TCihazListesi::mouseReleaseEvent(QMouseEvent* e) {

@@ -323,6 +323,28 @@ class WidgetsTest : public QObject {
     QVERIFY(list.Hata_Rect(1).isNull());
   }
 
+  // The main window's selection handler runs pending events, so a quick click's release can
+  // arrive while the press is still selecting the row: the click must not be lost.
+  void deviceListKeepsAClickWhoseReleaseComesWhileSelecting() {
+    TCihazListesi list;
+    list.resize(400, 200);
+    for (int i = 0; i < 2; ++i) {
+      list.Add_Row(QStringLiteral("Cihaz %1").arg(i));
+      list.Add_Button(i, QRect(183, 14, 20, 20), -1, -1);
+    }
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    list.Set_Selected(0);
+    const QPoint dugme = list.Button_Rect(1, 0).center();
+    QObject::connect(&list, &TCihazListesi::Selection_Changed, &list,
+                     [&] { QTest::mouseRelease(list.viewport(), Qt::LeftButton, {}, dugme); });
+    QSignalSpy tiklama(&list, &TCihazListesi::Button_Clicked);
+    QTest::mousePress(list.viewport(), Qt::LeftButton, {}, dugme);
+    QCOMPARE(list.Selected(), 1);
+    QCOMPARE(tiklama.count(), 1);
+    QCOMPARE(list.Button_State(1, 0), TCihazListesi::ddBasildi);
+  }
+
   void busyIndicatorStepsItsBar() {
     TMesgulGostergesi busy;
     IGosterge& progress = busy;
