@@ -31,7 +31,7 @@ void TTcpSocket::Close() {
 }
 
 bool TTcpSocket::Connect_To(uint32_t address, uint16_t port, int64_t deadline_ms, uint32_t bind_address,
-                            uint16_t bind_port, bool no_delay) {
+                            uint16_t bind_port, bool no_delay, const std::atomic<bool>* stop) {
   int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   if (fd < 0) {
     last_error_ = errno;
@@ -61,7 +61,9 @@ bool TTcpSocket::Connect_To(uint32_t address, uint16_t port, int64_t deadline_ms
       ev = net::Poll_Fd(fd, POLLOUT, static_cast<int>(std::clamp<int64_t>(left, 0, slice)));
       if (ev != 0 || left <= slice) break;
       hooks::Process_Messages();
+      if (stop && *stop) break;
     }
+    if (ev == 0 && stop && *stop) return fail(ECANCELED);
     if (ev < 0) return fail(errno);
     if (ev == 0) return fail(ETIMEDOUT);
     int err = 0;

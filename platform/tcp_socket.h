@@ -25,9 +25,10 @@ class TTcpSocket {
   TTcpSocket(TTcpSocket&& other) noexcept;
   TTcpSocket& operator=(TTcpSocket&& other) noexcept;
 
-  // Closes any previous connection first. host: a dotted IPv4 address or a name.
+  // Closes any previous connection first. host: a dotted IPv4 address or a name. With the
+  // GUI's pump installed, raising *stop (when given) ends the wait for the peer early.
   bool Connect(const std::string& host, uint16_t port, int timeout_ms, const std::string& bind_ip = "",
-               uint16_t bind_port = 0, bool no_delay = true);
+               uint16_t bind_port = 0, bool no_delay = true, const std::atomic<bool>* stop = nullptr);
   void Close();
 
   // Socket open and the peer not known to have closed; looks at the socket.
@@ -63,7 +64,7 @@ class TTcpSocket {
   friend class TTcpListener;
   void Adopt(int fd);
   bool Connect_To(uint32_t address, uint16_t port, int64_t deadline_ms, uint32_t bind_address, uint16_t bind_port,
-                  bool no_delay);
+                  bool no_delay, const std::atomic<bool>* stop);
   // One system send or receive without waiting: the byte count, 0 for the peer's close
   // (receive only), or -1 with err set to the errno value (EAGAIN: nothing now).
   long Send_Some(const uint8_t* data, size_t size, int& err);

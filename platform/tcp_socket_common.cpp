@@ -81,7 +81,7 @@ void TTcpSocket::Adopt(int fd) {
 }
 
 bool TTcpSocket::Connect(const std::string& host, uint16_t port, int timeout_ms, const std::string& bind_ip,
-                         uint16_t bind_port, bool no_delay) {
+                         uint16_t bind_port, bool no_delay, const std::atomic<bool>* stop) {
   Close();
   peer_closed_ = false;
   const int64_t deadline = clock::Monotonic_Ms() + (timeout_ms > 0 ? timeout_ms : 0);
@@ -96,8 +96,8 @@ bool TTcpSocket::Connect(const std::string& host, uint16_t port, int timeout_ms,
     return false;
   }
   for (uint32_t address : addresses) {
-    if (Connect_To(address, port, deadline, bind_address, bind_port, no_delay)) return true;
-    if (last_error_ == ETIMEDOUT || last_error_ == EADDRINUSE) break;
+    if (Connect_To(address, port, deadline, bind_address, bind_port, no_delay, stop)) return true;
+    if (last_error_ == ETIMEDOUT || last_error_ == EADDRINUSE || last_error_ == ECANCELED) break;
   }
   return false;
 }

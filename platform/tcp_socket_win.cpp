@@ -38,7 +38,7 @@ void TTcpSocket::Close() {
 }
 
 bool TTcpSocket::Connect_To(uint32_t address, uint16_t port, int64_t deadline_ms, uint32_t bind_address,
-                            uint16_t bind_port, bool no_delay) {
+                            uint16_t bind_port, bool no_delay, const std::atomic<bool>* stop) {
   SOCKET s = win::Open_Socket(SOCK_STREAM, IPPROTO_TCP);
   if (s == INVALID_SOCKET) {
     last_error_ = win::Last_Socket_Errno();
@@ -72,7 +72,9 @@ bool TTcpSocket::Connect_To(uint32_t address, uint16_t port, int64_t deadline_ms
       ev = Wait_Connect(s, static_cast<int>(std::clamp<int64_t>(left, 0, slice)));
       if (ev != 0 || left <= slice) break;
       hooks::Process_Messages();
+      if (stop && *stop) break;
     }
+    if (ev == 0 && stop && *stop) return fail(ECANCELED);
     if (ev < 0) return fail(errno);
     if (ev == 0) return fail(ETIMEDOUT);
     int so_error = 0;

@@ -122,8 +122,16 @@ bool TAHaberlesme::Network_Exchange(const std::string& Source, int Port, const T
   auto round = [&]() -> bool {
     sonu = {};
     FYanit.Akis().Clear();
-    // Connect's look at a reused connection also tells whether stale bytes wait.
-    const bool up = FNetwork->Connect(false, Source, Port, connect_timeout, false, "", 0);
+    // Connect's look at a reused connection also tells whether stale bytes wait. A stop
+    // raised while a plain exchange waits for the connection ends it (a "İptal" pressed);
+    // the stop-acknowledge exchange leaves Dur to the wait further up.
+    const bool plain = Kind == TBekleme::Plain;
+    if (plain) Dur = false;
+    const bool up = FNetwork->Connect(false, Source, Port, connect_timeout, false, "", 0, plain ? &Dur.Flag() : nullptr);
+    if (!up && plain && Dur) {
+      sonu.Stopped = true;
+      Dur = false;
+    }
     // Whatever already waits is a late or unasked-for reply to an earlier command, never ours.
     FNetwork->Drop_Stale_Input();
     if (!up || FNetwork->Write_Frame(Paket) < Paket.size()) {

@@ -27,6 +27,7 @@ class TDur_Istegi {
   }
   operator bool() const { return FValue; }
   int Wake_Fd() const { return FWake.Fd(); }
+  const std::atomic<bool>& Flag() const { return FValue; }
 
  private:
   std::atomic<bool> FValue{false};

@@ -50,7 +50,8 @@ void TMyTCPClient::SetHost(const std::string& Value) { FHost = iStr::Bosluk_At(V
 void TMyTCPClient::SetBoundIP(const std::string& Value) { FBoundIP = iStr::Bosluk_At(Value); }
 
 bool TMyTCPClient::Connect(bool WorkModeDLL, const std::string& Remote_Host, int Remote_Port, int Timeout,
-                           bool UseThread, const std::string& ABoundIP, uint16_t ABoundPort) {
+                           bool UseThread, const std::string& ABoundIP, uint16_t ABoundPort,
+                           const std::atomic<bool>* Stop) {
   try {
     FConnected = FTCP->Connected();
     // The same text and port keep the connection; another spelling of the address reconnects.
@@ -65,7 +66,10 @@ bool TMyTCPClient::Connect(bool WorkModeDLL, const std::string& Remote_Host, int
     SetPort(Remote_Port);
     SetBoundIP(ABoundIP);
     SetBoundPort(ABoundPort);
-    if (!DoConnect(WorkModeDLL, Timeout, UseThread)) {
+    FStop = Stop;
+    const bool up = DoConnect(WorkModeDLL, Timeout, UseThread);
+    FStop = nullptr;
+    if (!up) {
       Baglanti_Hazirla();
       return false;
     }
@@ -80,7 +84,7 @@ bool TMyTCPClient::Connect(bool WorkModeDLL, const std::string& Remote_Host, int
 
 bool TMyTCPClient::Blocking_Connect() {
   if (FPort <= 0 || FPort > 65535) return false;
-  if (!FTCP->Connect(FHost, uint16_t(FPort), FConnectTimeout, FBoundIP, FBoundPort, true)) return false;
+  if (!FTCP->Connect(FHost, uint16_t(FPort), FConnectTimeout, FBoundIP, FBoundPort, true, FStop)) return false;
   FConnected = true;
   Set_Timer(true);
   if (OnConnect) OnConnect(*this);

@@ -23,8 +23,9 @@ class TMyTCPClient : public TTransport {
   ~TMyTCPClient() override;
 
   void Baglanti_Hazirla();
+  // Raising *Stop (when given) ends a connect that waits with the GUI's pump installed.
   bool Connect(bool WorkModeDLL, const std::string& Remote_Host, int Remote_Port, int Timeout, bool UseThread,
-               const std::string& ABoundIP = "", uint16_t ABoundPort = 0);
+               const std::string& ABoundIP = "", uint16_t ABoundPort = 0, const std::atomic<bool>* Stop = nullptr);
   bool DoConnect(bool WorkModeDLL, int Timeout, bool UseThread);
   bool Reconnect(bool WorkModeDLL, bool UseThread);
   bool Disconnect();
@@ -90,6 +91,7 @@ class TMyTCPClient : public TTransport {
   int FPort = 0, FConnected_Port = 0;
   uint16_t FBoundPort = 0;
   int FConnectTimeout = 5000;
+  const std::atomic<bool>* FStop = nullptr;  // of the connect running now
   std::recursive_mutex FLock;  // Buffer is shared with the automatic receive tick
 };
 

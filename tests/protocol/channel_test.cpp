@@ -8,6 +8,11 @@
 #include <thread>
 
 #include "platform/hooks.h"
+#include "platform/socket_address.h"
+#ifndef _WIN32
+#include <sys/socket.h>
+#include <unistd.h>
+#endif
 #include "tests/protocol/fake_peer.h"
 #include "tests/test_util.h"
 
@@ -165,6 +170,52 @@ TEST_F(Channel, StopRequestEndsTheWaitWithFalse) {
   EXPECT_FALSE(ch.Dongu_Icinde);
   EXPECT_EQ(peer.Connections(), 1) << "a stopped wait gets no second round";
 }
+
+#ifndef _WIN32
+// A listener whose accept queue is full drops further handshakes, so a connect to it waits.
+class TFullListener {
+ public:
+  TFullListener() {
+    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a = net::Make_Address(INADDR_LOOPBACK, 0);
+    socklen_t len = sizeof a;
+    if (::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(fd_, 0) != 0 ||
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len) != 0)
+      return;
+    port_ = ntohs(a.sin_port);
+    filler_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (::connect(filler_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) port_ = 0;
+  }
+  ~TFullListener() {
+    ::close(filler_);
+    ::close(fd_);
+  }
+  uint16_t Port() const { return port_; }
+
+ private:
+  int fd_ = -1, filler_ = -1;
+  uint16_t port_ = 0;
+};
+
+TEST_F(Channel, AStopWhileWaitingForTheConnectionEndsItWithoutASecondRound) {
+  TFullListener full;
+  ASSERT_NE(full.Port(), 0);
+  Set_Komut_Zaman_Asimi(60000);
+  int rounds = 0, after_stop = 0;
+  hooks::Set_Message_Pump([&] {
+    if (ch.Dur) ++after_stop;
+    if (++rounds == 10) ch.Dur = true;
+  });
+  EXPECT_FALSE(Send(full.Port(), 60000));
+  EXPECT_EQ(ch.Sonuc(), (TYanit_Sonucu{rcSendFailed, TSonuc_Kaynagi::Program, 51}));
+  EXPECT_FALSE(ch.Dur) << "the exchange clears the stop request";
+  EXPECT_LE(after_stop, 1) << "the connect ended at the first look after the stop";
+  // The next exchange is not cut short by the stop that ended this one.
+  FakePeer peer({test::Connection_Script{test::Reply(Reply_Frame(0, Hex("AA")))}});
+  hooks::Set_Message_Pump({});
+  EXPECT_TRUE(Send(peer.Port()));
+}
+#endif
 
 TEST_F(Channel, StopAcknowledgeWaitEndsOnTheStoppedText) {
   // Noise before the start code is dropped; the text is found inside what follows.
