@@ -21,6 +21,16 @@
 namespace belora::widgets {
 namespace {
 
+// Rows "Cihaz 0".. with one button each, shown.
+void Listeyi_Doldur(TCihazListesi& list, int Count) {
+  list.resize(400, 200);
+  for (int i = 0; i < Count; ++i) {
+    list.Add_Row(QStringLiteral("Cihaz %1").arg(i));
+    list.Add_Button(i, QRect(183, 14, 20, 20), -1, -1);
+  }
+  list.show();
+}
+
 class WidgetsTest : public QObject {
   Q_OBJECT
 
@@ -297,12 +307,7 @@ class WidgetsTest : public QObject {
 
   void deviceListMarksAFailedRowWithItsReason() {
     TCihazListesi list;
-    list.resize(400, 200);
-    for (int i = 0; i < 3; ++i) {
-      list.Add_Row(QStringLiteral("Cihaz %1").arg(i));
-      list.Add_Button(i, QRect(183, 14, 20, 20), -1, -1);
-    }
-    list.show();
+    Listeyi_Doldur(list, 3);
     QVERIFY(QTest::qWaitForWindowExposed(&list));
     QVERIFY(list.Hata_Rect(1).isNull());
 
@@ -327,12 +332,7 @@ class WidgetsTest : public QObject {
   // arrive while the press is still selecting the row: the click must not be lost.
   void deviceListKeepsAClickWhoseReleaseComesWhileSelecting() {
     TCihazListesi list;
-    list.resize(400, 200);
-    for (int i = 0; i < 2; ++i) {
-      list.Add_Row(QStringLiteral("Cihaz %1").arg(i));
-      list.Add_Button(i, QRect(183, 14, 20, 20), -1, -1);
-    }
-    list.show();
+    Listeyi_Doldur(list, 2);
     QVERIFY(QTest::qWaitForWindowExposed(&list));
     list.Set_Selected(0);
     const QPoint dugme = list.Button_Rect(1, 0).center();
