@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <limits>
 
 #include "netconfig/default_profile.h"
 #include "netconfig/messages.h"
+#include "platform/clock.h"
 #include "platform/hooks.h"
+#include "platform/net_error.h"
 #include "support/istr.h"
 #include "support/izaman.h"
 #include "support/network_adaptors.h"
@@ -16,10 +19,16 @@ namespace {
 constexpr int kPollSliceMs = 10;
 constexpr const char* kLimitedBroadcast = "255.255.255.255";
 
-TUdpStatus Status(TUdpResult code) { return {code, {}}; }
+TUdpStatus Status(TUdpResult code) {
+  TUdpStatus s;
+  s.Code = code;
+  return s;
+}
 
 TUdpStatus Failed(TUdpFailure::TKind kind, uint16_t port, std::string address, int error) {
-  return {TUdpResult::urSocket, {kind, port, std::move(address), error}};
+  TUdpStatus s = Status(TUdpResult::urSocket);
+  s.Socket = {kind, port, std::move(address), error};
+  return s;
 }
 
 // A dotted address gets a datagram of its own; anything else means broadcast.
@@ -45,6 +54,17 @@ std::string TUdpStatus::Text() const {
       return "Onay başka bir cihazdan geldi.";
     case TUdpResult::urNotOK:
       return "Cihazın onayı \"OK\" ile bitmedi.";
+    case TUdpResult::urAdapters: {
+      std::string s = Sent_Adapters.empty() ? "Hiçbir bağdaştırıcıdan gönderilemedi: "
+                                            : "Şu bağdaştırıcılardan gönderilemedi: ";
+      for (size_t i = 0; i < Failed_Adapters.size(); ++i)
+        s += (i ? ", " : "") + Failed_Adapters[i].Adapter + " (" + net::Error_Text(Failed_Adapters[i].Failure.Error) +
+             ")";
+      if (Sent_Adapters.empty()) return s + ".";
+      s += ". Gönderildiği bağdaştırıcılar: ";
+      for (size_t i = 0; i < Sent_Adapters.size(); ++i) s += (i ? ", " : "") + Sent_Adapters[i];
+      return s + ".";
+    }
   }
   return "";
 }
@@ -75,17 +95,22 @@ TSearchOptions Search_Options(TSearchCommand Command, const std::string& Adapter
   return o;
 }
 
-TBroadcastReceive::TBroadcastReceive(TUdpSocket& UDPClient, int Baslama_Suresi, int Devam_Suresi, int Interface_Index)
+TBroadcastReceive::TBroadcastReceive(TUdpSocket& UDPClient, int Baslama_Suresi, int Devam_Suresi, int Interface_Index,
+                                     int64_t Limit_Ms)
     : FUDPClient(UDPClient),
       FBaslama_Suresi(Baslama_Suresi),
       FDevam_Suresi(Devam_Suresi),
-      FInterface_Index(Interface_Index) {}
+      FInterface_Index(Interface_Index),
+      FLimit_Ms(Limit_Ms) {}
 
 TUdpStatus TBroadcastReceive::Execute() {
   const uint16_t port = FUDPClient.Local_Port();
   bool heard = false;
+  FCut = FLimit_Ms >= 0 && FBaslama_Suresi > FLimit_Ms;
   TTiming t;
-  iZaman::TimingInit(t, FBaslama_Suresi);
+  iZaman::TimingInit(t, FCut ? FLimit_Ms : FBaslama_Suresi);
+  const int64_t hard_end =
+      FLimit_Ms >= 0 ? t.StartTime + FLimit_Ms : std::numeric_limits<int64_t>::max();
   while (!iZaman::Timing(t)) {
     hooks::Process_Messages();
     const int slice = int(std::clamp<int64_t>(t.EndTime - t.NowTime, 1, kPollSliceMs));
@@ -104,8 +129,16 @@ TUdpStatus TBroadcastReceive::Execute() {
     heard = true;
     if (OnReceive) OnReceive(datagram, arrival);
     if (FDevam_Suresi <= 0) break;
-    // An early answer never shortens the first period.
-    if (t.NowTime + FDevam_Suresi > t.EndTime) iZaman::Timing(t, FDevam_Suresi);
+    // An early answer never shortens the first period, and no answer stretches the
+    // period past the limit: a peer that keeps dripping must not hold it open.
+    if (t.NowTime + FDevam_Suresi > t.EndTime) {
+      if (t.NowTime + FDevam_Suresi > hard_end) {
+        FCut = true;
+        iZaman::Timing(t, std::max<int64_t>(0, hard_end - t.NowTime));
+      } else {
+        iZaman::Timing(t, FDevam_Suresi);
+      }
+    }
   }
   return heard ? TUdpStatus{} : Status(TUdpResult::urNoAnswer);
 }
@@ -120,6 +153,14 @@ TUdpStatus TModuleConversation::Send_Datagram(const std::string& Bound_IP, const
   UDP_Client.Close();
   if (!Bound_IP.empty() && (FInterface_Index = TUdpSocket::Interface_Index(Bound_IP)) == 0)
     return Failed(TUdpFailure::ufBadAdapter, 0, Bound_IP, 0);
+  FRoutes = {Bound_IP};
+  if (Bound_IP.empty()) {
+    // Without a default route the routing table has no way for a broadcast or an
+    // address off every subnet; the adapters themselves always have one.
+    FRoutes = TUlbNetworkAdaptors::Send_Adapters(Is_Unicast_Text(FIPNo) ? FIPNo : "");
+    if (FRoutes.empty()) FRoutes = {""};
+    if (FRoutes.size() == 1) FInterface_Index = TUdpSocket::Interface_Index(FRoutes[0]);
+  }
   // Bound to every address: on Linux a socket bound to one adapter's address
   // never sees the broadcast answers.
   if (!UDP_Client.Bind("", Local_Port)) return Failed(TUdpFailure::ufBind, Local_Port, "", UDP_Client.Last_Error());
@@ -127,19 +168,39 @@ TUdpStatus TModuleConversation::Send_Datagram(const std::string& Bound_IP, const
   return Send(Data);
 }
 
-TUdpStatus TModuleConversation::Send(const TBytes& Data) {
+TUdpStatus TModuleConversation::Send_Through(const std::string& Adapter, const TBytes& Data) {
   // Loopback carries no broadcast to a listener bound to its address (the demo modules).
-  const bool loopback = TUlbNetworkAdaptors::IsLocalNetwork(FBoundIP);
-  const std::string to = Is_Unicast_Text(FIPNo) ? FIPNo : loopback ? FBoundIP : kLimitedBroadcast;
-  if (UDP_Client.Send_Via(FBoundIP, to, FRemotePort, Data)) return {};
+  const bool loopback = TUlbNetworkAdaptors::IsLocalNetwork(Adapter);
+  const std::string to = Is_Unicast_Text(FIPNo) ? FIPNo : loopback ? Adapter : kLimitedBroadcast;
+  if (UDP_Client.Send_Via(Adapter, to, FRemotePort, Data)) return {};
   const int e = UDP_Client.Last_Error();
   return Failed(e == EINVAL ? TUdpFailure::ufBadTarget : TUdpFailure::ufSend, FRemotePort, to, e);
+}
+
+TUdpStatus TModuleConversation::Send(const TBytes& Data) {
+  if (FRoutes.size() <= 1) return Send_Through(FRoutes.empty() ? FBoundIP : FRoutes[0], Data);
+  TUdpStatus r;
+  for (const std::string& adapter : FRoutes) {
+    const TUdpStatus s = Send_Through(adapter, Data);
+    if (s.Ok()) {
+      r.Sent_Adapters.push_back(adapter);
+      continue;
+    }
+    // A target that is no address fails alike everywhere: one failure says it.
+    if (s.Socket.Kind == TUdpFailure::ufBadTarget) return s;
+    r.Failed_Adapters.push_back({adapter, s.Socket});
+  }
+  if (r.Failed_Adapters.empty()) return {};
+  r.Code = TUdpResult::urAdapters;
+  r.Socket = r.Failed_Adapters.front().Failure;
+  return r;
 }
 
 void TModuleConversation::Listed(TDeviceInfo* D) {
   if (!D) return;
   D->Added_With_IP = !FIPNo.empty();
-  D->Bound_IP = FBoundIP;
+  // Asked through the one adapter that holds the address: later messages go there too.
+  D->Bound_IP = FBoundIP.empty() && FRoutes.size() == 1 ? FRoutes[0] : FBoundIP;
   if (On_Device) On_Device(*D);
 }
 
@@ -171,14 +232,22 @@ void TModuleConversation::On_Search_Receive(const TBytes& Buffer) {
 
 TUdpStatus TModuleConversation::Search_Pass(const std::string& Bound_IP, const std::string& Target_IP, TPortPair Ports,
                                             bool Add_Enabled) {
+  FSearch_Cut = false;
+  return Pass(Bound_IP, Target_IP, Ports, Add_Enabled, Search_Limit_Ms);
+}
+
+TUdpStatus TModuleConversation::Pass(const std::string& Bound_IP, const std::string& Target_IP, TPortPair Ports,
+                                     bool Add_Enabled, int64_t Limit_Ms) {
   FEnableAdd = Add_Enabled;
   TUdpStatus s = Send_Datagram(Bound_IP, Target_IP, Ports.Local, Ports.Remote, Search_Message());
-  if (s.Ok()) {
-    TBroadcastReceive listen(UDP_Client, Search_First_Ms, Search_Next_Ms, FInterface_Index);
+  // Asked through some adapters only: their answers still count.
+  if (s.Went_Out()) {
+    TBroadcastReceive listen(UDP_Client, Search_First_Ms, Search_Next_Ms, FInterface_Index, Limit_Ms);
     listen.OnReceive = [this](const TBytes& b, const TUdpArrival&) { On_Search_Receive(b); };
-    s = listen.Execute();
+    const TUdpStatus heard = listen.Execute();
+    FSearch_Cut = FSearch_Cut || listen.Cut();
     // Silence is an answer too: no module on this adapter and pair.
-    if (s.Code == TUdpResult::urNoAnswer) s = {};
+    if (s.Ok() && heard.Code != TUdpResult::urNoAnswer) s = heard;
   }
   UDP_Client.Close();
   return s;
@@ -187,7 +256,14 @@ TUdpStatus TModuleConversation::Search_Pass(const std::string& Bound_IP, const s
 TUdpStatus TModuleConversation::Search(const TSearchOptions& Options, std::vector<TPassReport>* Passes) {
   FStack.Clear();
   if (Options.New_List) FDeviceList.Clear();
+  FSearch_Cut = false;
   std::vector<std::string> adapters = Options.Adapters;
+  // By address through no adapter in particular: the one whose subnet holds the
+  // address, else each adapter in turn, never the routing table.
+  if (adapters == std::vector<std::string>{""} && !Options.IP.empty()) {
+    adapters = TUlbNetworkAdaptors::Send_Adapters(iStr::Bosluk_At(Options.IP));
+    if (adapters.empty()) adapters = {""};
+  }
   if (adapters.empty()) {
     TUlbNetworkAdaptors list;
     list.LoadAdaptors(false);
@@ -195,11 +271,17 @@ TUdpStatus TModuleConversation::Search(const TSearchOptions& Options, std::vecto
     if (adapters.empty()) return Status(TUdpResult::urNoAdapter);
   }
   TUdpStatus first;
-  for (size_t i = 0; i < adapters.size(); ++i) {
+  const int64_t end = clock::Monotonic_Ms() + Search_Limit_Ms;
+  for (size_t i = 0; i < adapters.size() && !FSearch_Cut; ++i) {
     const std::string& adapter = adapters[i];
     if (Options.On_Adapter) Options.On_Adapter(i, adapters.size());
     for (const auto& ports : Options.Port_Pairs) {
-      const TUdpStatus s = Search_Pass(adapter, Options.IP, ports, Options.Add_Enabled);
+      const int64_t left = end - clock::Monotonic_Ms();
+      if (left <= 0) {
+        FSearch_Cut = true;
+        break;
+      }
+      const TUdpStatus s = Pass(adapter, Options.IP, ports, Options.Add_Enabled, left);
       if (Passes) Passes->push_back({adapter, ports, s});
       if (first.Ok() && !s.Ok()) first = s;
     }
@@ -230,7 +312,8 @@ TUdpStatus TModuleConversation::Wait_Acknowledge(const TBytes& Device_MAC) {
 TUdpStatus TModuleConversation::Write_Settings(TDeviceInfo& Module, const TModuleAddress& To) {
   TUdpStatus s = Send_Datagram(To.Bound_IP, To.Target_IP, To.Ports.Local, To.Ports.Remote,
                                Settings_Message(Module, FDevice_Password));
-  if (s.Ok()) s = Wait_Acknowledge(Module.Device_MAC);
+  // An acknowledgement settles it, whichever adapters the write went out through.
+  if (s.Went_Out()) s = Wait_Acknowledge(Module.Device_MAC);
   UDP_Client.Close();
   if (s.Ok()) Module.Device_IP_Id = Module.Device_IP;
   return s;
@@ -247,8 +330,8 @@ TClockedStatus TModuleConversation::Configure(TDeviceInfo& Module, const std::st
                                               const std::function<void(TDeviceInfo&)>& On_Filled) {
   const TModuleAddress to = Address_Of(Module);
   TClockedStatus r;
+  // The time is a courtesy to the module: unsent, it is told, and the command goes on.
   r.Clock = Time_Sync(Clock.Adapter, Clock.Ports);
-  if (!r.Clock.Ok() && Clock.Required) return r.Command = r.Clock, r;
   Apply_Default_Profile(Module, Name);
   TDeviceInfo::MAC_Uret(Module.Device_MAC);
   if (On_Filled) On_Filled(Module);
@@ -260,7 +343,6 @@ TClockedStatus TModuleConversation::Configure(TDeviceInfo& Module, const std::st
 TClockedStatus TModuleConversation::Factory(const TDeviceInfo& Module, const TClockStep& Clock) {
   TClockedStatus r;
   r.Clock = Time_Sync(Clock.Adapter, Clock.Ports);
-  if (!r.Clock.Ok() && Clock.Required) return r.Command = r.Clock, r;
   r.Command = Factory_Settings(Module, Address_Of(Module));
   return r;
 }
@@ -268,9 +350,10 @@ TClockedStatus TModuleConversation::Factory(const TDeviceInfo& Module, const TCl
 TUdpStatus TModuleConversation::Reset_Module(const TDeviceInfo& Module, const TModuleAddress& To) {
   const TBytes message = Reset_Message(Module.Device_MAC_Id);
   TUdpStatus s = Send_Datagram(To.Bound_IP, To.Target_IP, To.Ports.Local, To.Ports.Remote, message);
-  if (s.Ok()) {
+  if (s.Went_Out()) {
     iZaman::Wait(1);
-    s = Send(message);
+    const TUdpStatus again = Send(message);
+    if (s.Ok()) s = again;
   }
   UDP_Client.Close();
   return s;
@@ -283,22 +366,29 @@ TUdpStatus TModuleConversation::Reset_All(const std::string& Adapter, TPortPair 
 }
 
 TUdpStatus TModuleConversation::Time_Sync(const std::string& Adapter, TPortPair Ports) {
+  // An adapter that refuses one datagram does not keep the others from the rest.
   TUdpStatus s = Send_Datagram(Adapter, "", Ports.Local, Ports.Remote, Time_Message(iZaman::Now()));
-  for (int sent = 1; s.Ok() && sent <= 3; ++sent) {
+  TUdpStatus worst = s;
+  for (int sent = 1; s.Went_Out() && sent <= 3; ++sent) {
     iZaman::Wait(100);
     if (sent < 3) s = Send(Time_Message(iZaman::Now()));
+    if (worst.Ok()) worst = s;
   }
   UDP_Client.Close();
-  return s;
+  return worst;
 }
 
 TUdpStatus TModuleConversation::Change_IP(const std::string& Typed_IP, const std::string& Adapter, TPortPair Ports) {
   const TBytes message = Set_IP_Message(Typed_IP);
   TUdpStatus s = Send_Datagram(Adapter, "", Ports.Local, Ports.Remote, message);
-  for (int sent = 1; s.Ok() && sent < 3; ++sent) s = Send(message);
-  if (s.Ok()) iZaman::Wait(100);
+  TUdpStatus worst = s;
+  for (int sent = 1; s.Went_Out() && sent < 3; ++sent) {
+    s = Send(message);
+    if (worst.Ok()) worst = s;
+  }
+  if (s.Went_Out()) iZaman::Wait(100);
   UDP_Client.Close();
-  return s;
+  return worst;
 }
 
 }  // namespace belora::netconfig

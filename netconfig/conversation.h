@@ -34,19 +34,33 @@ enum class TUdpResult : uint8_t {
   urNotAcknowledge,  // the first answer was no acknowledgement
   urOtherModule,     // the acknowledgement names another module
   urNotOK,           // the acknowledgement lacks "OK"
+  urAdapters,        // sent through several adapters, and some (or all) refused it
+};
+
+// An adapter that refused a datagram meant to go out through every adapter.
+struct TAdapterFailure {
+  std::string Adapter;
+  TUdpFailure Failure;
 };
 
 struct TUdpStatus {
   TUdpResult Code = TUdpResult::urOk;
-  TUdpFailure Socket;  // with urSocket
+  TUdpFailure Socket;  // with urSocket; with urAdapters the first adapter's failure
+  // With urAdapters: the adapters that refused, and those it went out through.
+  std::vector<TAdapterFailure> Failed_Adapters;
+  std::vector<std::string> Sent_Adapters;
   bool Ok() const { return Code == TUdpResult::urOk; }
+  // The datagram left through at least one adapter.
+  bool Went_Out() const { return Ok() || (Code == TUdpResult::urAdapters && !Sent_Adapters.empty()); }
   // For the operator, naming the port or address and the reason.
   std::string Text() const;
 };
 
 // Where messages to one module go.
 struct TModuleAddress {
-  std::string Bound_IP;   // the adapter to send through; "" = routing chooses
+  // The adapter to send through; "" = the adapter whose subnet holds Target_IP, else
+  // every adapter (a broadcast goes through every adapter).
+  std::string Bound_IP;
   std::string Target_IP;  // "" = limited broadcast
   TPortPair Ports;
 };
@@ -60,18 +74,24 @@ std::string Written_Text(const TDeviceInfo& Module);
 // One listening period on a socket: Baslama_Suresi ms at first; each datagram calls
 // OnReceive and keeps the period open at least Devam_Suresi ms longer (0 or less:
 // the first datagram ends it). With an adapter index, datagrams that arrived on
-// another adapter are not for this period.
+// another adapter are not for this period. With Limit_Ms >= 0 the period never lasts
+// longer than that, however often datagrams come.
 class TBroadcastReceive {
  public:
   using TBroadcastReceiveEvent = std::function<void(const TBytes& Buffer, const TUdpArrival& Arrival)>;
-  TBroadcastReceive(TUdpSocket& UDPClient, int Baslama_Suresi, int Devam_Suresi, int Interface_Index = 0);
+  TBroadcastReceive(TUdpSocket& UDPClient, int Baslama_Suresi, int Devam_Suresi, int Interface_Index = 0,
+                    int64_t Limit_Ms = -1);
   TBroadcastReceiveEvent OnReceive;
   // Returns when the period has run out; urNoAnswer when no datagram came.
   TUdpStatus Execute();
+  // The limit ended the period before it would have ended by itself.
+  bool Cut() const { return FCut; }
 
  private:
   TUdpSocket& FUDPClient;
   int FBaslama_Suresi, FDevam_Suresi, FInterface_Index;
+  int64_t FLimit_Ms;
+  bool FCut = false;
 };
 
 struct TSearchOptions {
@@ -100,19 +120,19 @@ struct TPassReport {
 };
 
 // The clock step that "Cihazı Yapılandır" and "Fabrika Ayarlarına Dön" begin with: the
-// adapter and pair the time goes out on, and whether the command stops when it could not.
+// adapter the time goes out through ("" = every adapter) and the pair, as "Saat Eşitle".
 struct TClockStep {
   std::string Adapter;
   TPortPair Ports = kPorts5000;
-  bool Required = false;
 };
 
-// How a command that sets the clocks first went.
+// How a command that sets the clocks first went. A time that could not be sent is a
+// warning: the command asked for goes ahead all the same.
 struct TClockedStatus {
   TUdpStatus Clock;
-  // The command's own status, or the clock step's failure when that stopped it.
   TUdpStatus Command;
-  bool Ok() const { return Clock.Ok() && Command.Ok(); }
+  bool Ok() const { return Command.Ok(); }
+  bool Warning() const { return !Clock.Ok(); }
 };
 
 class TModuleConversation {
@@ -130,16 +150,23 @@ class TModuleConversation {
   int Search_First_Ms = 1000;
   int Search_Next_Ms = 500;
   int Acknowledge_Ms = 1000;
+  // The whole of a search (every adapter and pair) ends by this limit, however
+  // long datagrams keep coming; so does a single pass.
+  int Search_Limit_Ms = 10000;
   // Room for the answers of many modules arriving at once.
   int Receive_Buffer_Bytes = 4 * 1024 * 1024;
 
   // Empties the receive buffer (and the list when New_List) and runs one pass per
   // adapter and port pair. Returns the first failed pass, or urNoAdapter; modules
-  // found by the other passes stay listed.
+  // found by the other passes stay listed. A search by address with the adapter ""
+  // asks through the adapter whose subnet holds the address, else through each adapter.
   TUdpStatus Search(const TSearchOptions& Options, std::vector<TPassReport>* Passes = nullptr);
-  // "<GetConf></GetConf>" through one adapter ("" = any) to Target_IP or broadcast,
-  // then one listening period; the replies that arrive on that adapter are listed.
+  // "<GetConf></GetConf>" through one adapter ("" = as TModuleAddress says) to Target_IP
+  // or broadcast, then one listening period; the replies that arrive on that adapter
+  // are listed.
   TUdpStatus Search_Pass(const std::string& Bound_IP, const std::string& Target_IP, TPortPair Ports, bool Add_Enabled);
+  // The last search (or pass) reached Search_Limit_Ms and stopped listening early.
+  bool Search_Cut() const { return FSearch_Cut; }
   // Writes the record's settings and waits for the acknowledgement naming its
   // Device_MAC; on success the module is known at its new address (Device_IP_Id).
   TUdpStatus Write_Settings(TDeviceInfo& Module, const TModuleAddress& To);
@@ -153,7 +180,8 @@ class TModuleConversation {
   TClockedStatus Factory(const TDeviceInfo& Module, const TClockStep& Clock);
   // Sent twice, about 1 ms apart.
   TUdpStatus Reset_Module(const TDeviceInfo& Module, const TModuleAddress& To);
-  // Broadcasts; Adapter "" lets routing choose the adapter.
+  // Broadcasts; Adapter "" sends each datagram through every adapter of the PC, never
+  // by the routing table (a LAN without a default route has none for a broadcast).
   TUdpStatus Reset_All(const std::string& Adapter = "", TPortPair Ports = kPorts5000);
   // Three times, each with the local time of that moment and a 100 ms pause after it.
   TUdpStatus Time_Sync(const std::string& Adapter = "", TPortPair Ports = kPorts5000);
@@ -161,8 +189,9 @@ class TModuleConversation {
   TUdpStatus Change_IP(const std::string& Typed_IP, const std::string& Adapter = "", TPortPair Ports = kPorts5000);
 
   // Binds a fresh socket to every address on Local_Port and sends Data through the
-  // adapter Bound_IP to Target_IP (blanks removed; a text that is not "a.b.c.d"
-  // broadcasts to 255.255.255.255). The socket stays for a following wait.
+  // adapter Bound_IP (or the adapters TModuleAddress names for "") to Target_IP (blanks
+  // removed; a text that is not "a.b.c.d" broadcasts to 255.255.255.255). The socket
+  // stays for a following wait.
   TUdpStatus Send_Datagram(const std::string& Bound_IP, const std::string& Target_IP, uint16_t Local_Port,
                            uint16_t Remote_Port, const TBytes& Data);
   // The first datagram within Acknowledge_Ms on the socket of the last send.
@@ -172,6 +201,9 @@ class TModuleConversation {
 
  private:
   TUdpStatus Send(const TBytes& Data);
+  TUdpStatus Send_Through(const std::string& Adapter, const TBytes& Data);
+  TUdpStatus Pass(const std::string& Bound_IP, const std::string& Target_IP, TPortPair Ports, bool Add_Enabled,
+                  int64_t Limit_Ms);
   void Listed(TDeviceInfo* D);
 
   TDeviceList FDeviceList;
@@ -180,6 +212,9 @@ class TModuleConversation {
   TUdpSocket UDP_Client;
   // The exchange in progress: where it was sent from and to.
   std::string FBoundIP, FIPNo;
+  // The adapters each datagram of the exchange goes out through ("" = routing).
+  std::vector<std::string> FRoutes;
+  bool FSearch_Cut = false;
   int FInterface_Index = 0;
   uint16_t FLocalPort = 0, FRemotePort = 0;
   bool FEnableAdd = false;

@@ -102,6 +102,25 @@ void TUlbNetworkAdaptors::LoadAdaptors(bool Include_Local_Networks) {
                 [&](const auto& i) { return names.find("," + i->AddrIP + ",") == std::string::npos; });
 }
 
+std::vector<std::string> TUlbNetworkAdaptors::Send_Adapters(const std::string& Target) {
+  std::vector<std::string> out;
+  uint32_t target = 0;
+  if (net::Parse_IPv4(Target, target)) {
+    TUlbNetworkAdaptors all;
+    all.LoadAdaptors(true);
+    for (const auto& i : all.Network_List()) {
+      uint32_t ip = 0, mask = 0;
+      if (net::Parse_IPv4(i->AddrIP, ip) && net::Parse_IPv4(i->SubnetMask, mask) && mask != 0 &&
+          (ip & mask) == (target & mask))
+        return {i->AddrIP};
+    }
+  }
+  TUlbNetworkAdaptors list;
+  list.LoadAdaptors(false);
+  for (const auto& i : list.Network_List()) out.push_back(i->AddrIP);
+  return out;
+}
+
 void TUlbNetworkAdaptors::ToList(TStringList& AList, const std::string& Default_String) const {
   AList.clear();
   AList.emplace_back(Default_String, nullptr);

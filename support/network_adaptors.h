@@ -40,6 +40,11 @@ class TUlbNetworkAdaptors {
                             std::string& AAddrDirectedBroadcast);
 
   void LoadAdaptors(bool Include_Local_Networks);
+  // The adapters a datagram to Target goes out through when the caller names none, so
+  // that it never depends on the routing table: for a broadcast (Target not a dotted
+  // address) every adapter of the list; for an address the adapter whose subnet holds
+  // it, else every adapter. Empty when the PC has no adapter at all.
+  static std::vector<std::string> Send_Adapters(const std::string& Target);
   const TNetworkInterfaceList& Network_List() const { return FNetworkInterfaceList; }
 
   // Default_String first, then one item per interface: item i + 1 is interface i.

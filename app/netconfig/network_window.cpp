@@ -37,6 +37,17 @@ struct TKumSaati {
   ~TKumSaati() { QApplication::restoreOverrideCursor(); }
 };
 
+// The adapter chosen in the bar, or "" for every adapter: the messages to all modules
+// go where the user looks, not only through the adapter of the last pass.
+std::string Yayin_Adaptoru(const QComboBox* Combo) {
+  return Combo->currentIndex() > 0 ? S(Combo->currentText()) : "";
+}
+
+// A message to every module that did not go out everywhere says where it failed.
+void Yayin_Durumu(QLabel* Status, const netconfig::TUdpStatus& s, const char* What) {
+  if (!s.Ok()) Status->setText(QString(What) + Q(s.Text()));
+}
+
 }  // namespace
 
 TFormNetworkMain::TFormNetworkMain(QWidget* parent) : QDialog(parent), FDI(TDeviceList::Add_Device()) {
@@ -260,6 +271,9 @@ void TFormNetworkMain::Search(TArama Komut) {
   Enable_Controls(true);
   QApplication::restoreOverrideCursor();
   Status_Text();
+  if (FConv.Search_Cut())
+    Label_Status->setText(Label_Status->text() + " (arama " + QString::number((FConv.Search_Limit_Ms + 999) / 1000) +
+                          " saniyelik üst sınırda kesildi)");
   if (Device_List().Count() == 0) {
     if (hata.Ok()) Show_Not_Found(true);
     else Mesaj_Goster(this, Q(hata.Text()), 48);
@@ -334,8 +348,14 @@ void TFormNetworkMain::Fabrika_Ayarlari() {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   Enable_Controls(false);
   // As "Saat Eşitle": an unsent time does not stop the command.
-  if (TDeviceInfo* d = Selected_Device()) FConv.Factory(*d, {FBoundIP, netconfig::kPorts5000, false});
-  else FConv.Time_Sync(FBoundIP);
+  const std::string adapter = Yayin_Adaptoru(Combo_Network);
+  if (TDeviceInfo* d = Selected_Device()) {
+    const netconfig::TClockedStatus s = FConv.Factory(*d, {adapter, netconfig::kPorts5000});
+    Yayin_Durumu(Label_Status, s.Clock, "Saat eşitlenemedi: ");
+    Yayin_Durumu(Label_Status, s.Command, "");
+  } else {
+    Yayin_Durumu(Label_Status, FConv.Time_Sync(adapter), "Saat eşitlenemedi: ");
+  }
   QApplication::restoreOverrideCursor();
   Enable_Controls(true);
   Stop_Progress();
@@ -348,15 +368,17 @@ void TFormNetworkMain::Cihazi_Yapilandir() {
   Show_Busy(true, "Cihaz yapılandırılıyor...");
   QApplication::setOverrideCursor(Qt::WaitCursor);
   Enable_Controls(false);
+  const std::string adapter = Yayin_Adaptoru(Combo_Network);
   if (TDeviceInfo* d = Selected_Device()) {
     const netconfig::TClockedStatus s =
-        FConv.Configure(*d, S(Pages->Device_Name()), {FBoundIP, netconfig::kPorts5000, false}, [this](TDeviceInfo& m) {
+        FConv.Configure(*d, S(Pages->Device_Name()), {adapter, netconfig::kPorts5000}, [this](TDeviceInfo& m) {
           Show_Row_Address(m);
           Show_Selected();
         });
+    Yayin_Durumu(Label_Status, s.Clock, "Saat eşitlenemedi: ");
     if (!s.Command.Ok()) Mesaj_Goster(this, "Cihaz yapılandırılamadı!", 0);
   } else {
-    FConv.Time_Sync(FBoundIP);
+    Yayin_Durumu(Label_Status, FConv.Time_Sync(adapter), "Saat eşitlenemedi: ");
   }
   Restore();
 }
@@ -369,7 +391,7 @@ void TFormNetworkMain::Reset_Selected() {
 }
 
 void TFormNetworkMain::Reset_All() {
-  Reset_Run([this] { FConv.Reset_All(FBoundIP); });
+  Reset_Run([this] { Yayin_Durumu(Label_Status, FConv.Reset_All(Yayin_Adaptoru(Combo_Network)), ""); });
 }
 
 void TFormNetworkMain::Reset_Run(const std::function<void()>& Send) {
@@ -386,14 +408,14 @@ void TFormNetworkMain::Reset_Run(const std::function<void()>& Send) {
 
 void TFormNetworkMain::Saat_Esitle() {
   TKumSaati kum;
-  FConv.Time_Sync(FBoundIP);
+  Yayin_Durumu(Label_Status, FConv.Time_Sync(Yayin_Adaptoru(Combo_Network)), "Saat eşitlenemedi: ");
 }
 
 void TFormNetworkMain::IP_Degistir() {
   QString ip = "192.168.1.";
   if (!Girdi("IP Değiştir", "IP Adresi", ip)) return;
   if (!Soru(this, "Tüm cihazların IP adresleri değiştirilecek.\rBu işlemi yapmak istediğinizden emin misiniz?")) return;
-  FConv.Change_IP(S(ip), FBoundIP);
+  Yayin_Durumu(Label_Status, FConv.Change_IP(S(ip), Yayin_Adaptoru(Combo_Network)), "");
 }
 
 void TFormNetworkMain::Kopyala() {

@@ -9,8 +9,10 @@
 #endif
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 #include "fake_module.h"
 #include "module_bytes.h"
@@ -192,7 +194,7 @@ TFoundModule Found_On_Loopback(TFakeModule::TAnswer answer) {
   f.Record.Device_IP_Id = {127, 0, 0, 1};
   f.Record.Find_Port = f.Module->Port() - 1;
   // Through loopback the time goes to the adapter's own address, where the module is.
-  f.Clock = {"127.0.0.1", Port_Pair_Of(uint16_t(f.Record.Find_Port)), true};
+  f.Clock = {"127.0.0.1", Port_Pair_Of(uint16_t(f.Record.Find_Port))};
   return f;
 }
 
@@ -230,38 +232,59 @@ TEST(ModuleConfigure, SetsTheClocksThenWritesTheProfileWithAFreshMAC) {
   EXPECT_TRUE(Starts_With(requests[3], "<SetConf>"));
 }
 
-TEST(ModuleConfigure, ARequiredClockStepThatFailsStopsTheCommand) {
-  struct Case {
-    const char* name;
-    bool required;
-    bool configure;
-  };
-  for (const Case k : {Case{"configure, required", true, true}, Case{"configure, tolerated", false, true},
-                       Case{"factory, required", true, false}, Case{"factory, tolerated", false, false}}) {
-    SCOPED_TRACE(k.name);
+// The time the command begins with is a courtesy: when it can not go out, the
+// command asked for still goes ahead, and the failure is kept as a warning.
+TEST(ModuleConfigure, AClockStepThatFailsIsAWarningAndTheCommandGoesAhead) {
+  for (const bool configure : {true, false}) {
+    SCOPED_TRACE(configure ? "configure" : "factory");
     TFoundModule f = Found_On_Loopback([](const TBytes&) { return std::vector<TBytes>{}; });
     ASSERT_TRUE(f.Module->Listening());
     // TEST-NET-1: no adapter holds it, so no time goes out.
     f.Clock.Adapter = "192.0.2.77";
-    f.Clock.Required = k.required;
     TModuleConversation c;
     c.Acknowledge_Ms = 100;
-    const TDeviceInfo before = f.Record;
-    const TClockedStatus s = k.configure ? c.Configure(f.Record, "X", f.Clock) : c.Factory(f.Record, f.Clock);
+    const TClockedStatus s = configure ? c.Configure(f.Record, "X", f.Clock) : c.Factory(f.Record, f.Clock);
     EXPECT_EQ(s.Clock.Socket.Kind, TUdpFailure::ufBadAdapter);
-    EXPECT_FALSE(s.Ok());
-    if (k.required) {
-      EXPECT_EQ(s.Command.Socket.Kind, TUdpFailure::ufBadAdapter);
-      EXPECT_EQ(f.Record.Cihaz_Adi, before.Cihaz_Adi);
-      EXPECT_EQ(f.Record.Device_MAC, before.Device_MAC);
-      clock::Sleep_Ms(50);
-      EXPECT_TRUE(f.Module->Requests().empty());
-    } else {
-      const auto requests = f.Module->Requests(1);
-      ASSERT_EQ(requests.size(), 1u);
-      EXPECT_EQ(requests[0], k.configure ? Settings_Message(f.Record, 0) : Factory_Message(kMAC));
-    }
+    EXPECT_TRUE(s.Warning());
+    const auto requests = f.Module->Requests(1);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0], configure ? Settings_Message(f.Record, 0) : Factory_Message(kMAC));
+    // Sent, never acknowledged by this module: that is the command's own result.
+    EXPECT_EQ(s.Command.Code, configure ? TUdpResult::urNoAnswer : TUdpResult::urOk);
+    EXPECT_EQ(s.Ok(), !configure);
   }
+}
+
+// A peer that keeps sending junk more often than the listening period's extension
+// must not keep the search alive: the whole search ends by its limit and says so.
+TEST(ModuleSearch, ADrippingPeerCannotHoldTheSearchOpen) {
+  const TPortPair ports{test::Free_Udp_Port(), 0};
+  std::atomic<bool> stop{false};
+  std::thread drip([&] {
+    TUdpSocket s;
+    for (int64_t end = clock::Monotonic_Ms() + 40000; !stop && clock::Monotonic_Ms() < end; clock::Sleep_Ms(100))
+      s.Send_To("127.0.0.1", ports.Local, {0x00});
+  });
+  TModuleConversation c;
+  c.Search_Limit_Ms = 2000;
+  TSearchOptions o;
+  o.Adapters = {"127.0.0.1"};
+  // Two pairs: the limit is the search's, not each pass's.
+  o.Port_Pairs = {{ports.Local, uint16_t(ports.Local + 1)}, {ports.Local, uint16_t(ports.Local + 1)}};
+  const int64_t start = clock::Monotonic_Ms();
+  const TUdpStatus s = c.Search(o);
+  const int64_t took = clock::Monotonic_Ms() - start;
+  stop = true;
+  drip.join();
+  EXPECT_TRUE(s.Ok()) << s.Text();
+  EXPECT_TRUE(c.Search_Cut());
+  EXPECT_LT(took, 20000);
+  EXPECT_EQ(c.Devices().Count(), 0);
+  // A quiet search within its limit is not cut.
+  c.Search_Limit_Ms = 10000;
+  const TUdpStatus quiet = c.Search(o);
+  EXPECT_TRUE(quiet.Ok()) << quiet.Text();
+  EXPECT_FALSE(c.Search_Cut());
 }
 
 // Windows lets a socket with address reuse (as the tool's) share a port that another

@@ -18,6 +18,7 @@
 #include "module_bytes.h"
 #include "netconfig/conversation.h"
 #include "netconfig/messages.h"
+#include "platform/net_error.h"
 #include "support/ibytes.h"
 
 namespace belora::netconfig {
@@ -237,6 +238,126 @@ TEST(ModuleBroadcast, PassOverOneAdapterTakesOnlyWhatArrivedThere) {
     EXPECT_EQ(r[key + ".found"], std::string(adapter) + " 192.168.50.20 67");
     EXPECT_EQ(r[key + ".write"], "0") << adapter;
   }
+}
+
+std::string Read_All(int fd) {
+  std::string text;
+  char buf[256];
+  pollfd p{fd, POLLIN, 0};
+  for (ssize_t n; ::poll(&p, 1, 10000) > 0 && (n = ::read(fd, buf, sizeof buf)) > 0;) text.append(buf, size_t(n));
+  return text;
+}
+
+size_t Count_Of(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+// A PC on a separate bell network: two adapters, 10.77.0.1 and 10.78.0.1, lead by veth
+// pairs into a second namespace with the modules, and there is no default route. The
+// messages to every module go out through each adapter; a module asked by address,
+// through the adapter whose subnet holds it, else through each adapter.
+TEST(ModuleBroadcast, ALanWithoutADefaultRoute) {
+  const TNamespaceRun run = In_Own_Network([](TReport& r) {
+    int to_module[2], from_module[2];
+    if (::pipe(to_module) != 0 || ::pipe(from_module) != 0) {
+      r["skip"] = "no pipe";
+      return;
+    }
+    const pid_t module_pid = ::fork();
+    if (module_pid == 0) {
+      ::close(to_module[1]);
+      ::close(from_module[0]);
+      Write_All(from_module[1], ::unshare(CLONE_NEWNET) == 0 ? "u" : "x");
+      if (Read_Byte(to_module[0]) != 'g') ::_exit(0);
+      std::string heard;
+      {
+        test::TFakeModule all("", 5001, [](const TBytes&) { return std::vector<TBytes>{}; });
+        test::TFakeModule search("", 68, Module_Answer, {"192.168.50.20", "10.78.0.2"});
+        Write_All(from_module[1], all.Listening() && search.Listening() ? "r" : "x");
+        char c;
+        while (::read(to_module[0], &c, 1) > 0) {
+        }
+        for (const auto& d : all.Requests()) heard += Tag_Of(d);
+      }
+      Write_All(from_module[1], heard);
+      ::_exit(0);
+    }
+    ::close(to_module[0]);
+    ::close(from_module[1]);
+    auto finish = [&] {
+      ::close(to_module[1]);
+      r["module.heard"] = Read_All(from_module[0]);
+      ::waitpid(module_pid, nullptr, 0);
+    };
+    if (Read_Byte(from_module[0]) != 'u') {
+      r["skip"] = "no second namespace";
+      return finish();
+    }
+    const std::string pid = std::to_string(module_pid);
+    const std::string setup = "ip link add nbt0 type veth peer name nbm0 netns " + pid +
+                              " && ip link add nbt1 type veth peer name nbm1 netns " + pid +
+                              " && ip addr add 10.77.0.1/24 dev nbt0 && ip addr add 10.78.0.1/24 dev nbt1"
+                              " && ip link set nbt0 up && ip link set nbt1 up"
+                              " && nsenter -t " +
+                              pid +
+                              " -n sh -c 'ip link set lo up && ip addr add 192.168.50.20/24 dev nbm0"
+                              " && ip addr add 10.77.0.2/24 dev nbm0 && ip addr add 10.78.0.2/24 dev nbm1"
+                              " && ip link set nbm0 up && ip link set nbm1 up'";
+    if (std::system(setup.c_str()) != 0 || !Wait_Running("nbt0") || !Wait_Running("nbt1")) {
+      r["skip"] = "veth pairs could not be made (ip, nsenter)";
+      return finish();
+    }
+    Write_All(to_module[1], "g");
+    if (Read_Byte(from_module[0]) != 'r') {
+      r["skip"] = "the module could not bind ports 68 and 5001";
+      return finish();
+    }
+    r["default.route"] = std::system("ip route show default | grep -q .") == 0 ? "yes" : "no";
+    TModuleConversation c;
+    r["timesync"] = c.Time_Sync().Text();
+    r["resetall"] = c.Reset_All().Text();
+    r["setip"] = c.Change_IP("10.0.5").Text();
+    for (const char* ip : {"10.78.0.2", "192.168.50.20"}) {
+      TSearchOptions o = Search_Options(TSearchCommand::scByAddress, "", ip, kPorts67);
+      const std::string key = std::string("byip.") + ip;
+      r[key] = c.Search(o).Text();
+      r[key + ".count"] = std::to_string(c.Devices().Count());
+      if (c.Devices().Count() > 0) r[key + ".bound"] = c.Devices().Liste(0)->Bound_IP;
+      c.Devices().Clear();
+    }
+    // A third adapter, down: the others still carry the message, and the status names it.
+    if (std::system("ip link add nbt2 type veth peer name nbt3 && ip addr add 10.79.0.1/24 dev nbt2") != 0) {
+      r["skip"] = "a third adapter could not be made";
+      return finish();
+    }
+    const TUdpStatus partial = c.Time_Sync();
+    r["partial.code"] = std::to_string(int(partial.Code));
+    r["partial.text"] = partial.Text();
+    finish();
+  });
+  if (!run.Skip.empty()) GTEST_SKIP() << run.Skip;
+  TReport r = run.Report;
+  EXPECT_EQ(r["default.route"], "no");
+  EXPECT_EQ(r["timesync"], "");
+  EXPECT_EQ(r["resetall"], "");
+  EXPECT_EQ(r["setip"], "");
+  EXPECT_EQ(r["byip.10.78.0.2"], "");
+  EXPECT_EQ(r["byip.10.78.0.2.count"], "1");
+  EXPECT_EQ(r["byip.10.78.0.2.bound"], "10.78.0.1");
+  EXPECT_EQ(r["byip.192.168.50.20"], "");
+  EXPECT_EQ(r["byip.192.168.50.20.count"], "1");
+  EXPECT_EQ(r["partial.code"], std::to_string(int(TUdpResult::urAdapters)));
+  EXPECT_EQ(r["partial.text"],
+            "Şu bağdaştırıcılardan gönderilemedi: 10.79.0.1 (" + net::Error_Text(ENETUNREACH) +
+                "). Gönderildiği bağdaştırıcılar: 10.77.0.1, 10.78.0.1.");
+  // Each message once per adapter, on 5000 -> 5001: three times, once, three times; then
+  // the last time synchronisation through the two adapters that are up.
+  const std::string heard = r["module.heard"];
+  EXPECT_EQ(Count_Of(heard, "<Zaman>"), 12u) << heard;
+  EXPECT_EQ(Count_Of(heard, "<ResetAll>"), 2u) << heard;
+  EXPECT_EQ(Count_Of(heard, "<SetIP>"), 6u) << heard;
 }
 
 }  // namespace

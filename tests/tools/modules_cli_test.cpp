@@ -284,6 +284,26 @@ TEST(ModulesCli, ConfigureFactoryResetTimeAndAddressReachTheModule) {
         << n;
 }
 
+// The tool's namespace has no default route, as a separate bell network often has:
+// the messages to every module, and the time a factory reset begins with, go out
+// through the adapter itself; a module asked by address through the adapter of its subnet.
+TEST(ModulesCli, MessagesToEveryModuleNeedNoDefaultRoute) {
+  NEED_LINK(link);
+  test::TempDir dir;
+  TSimulator sim(link, dir.Path());
+  ASSERT_TRUE(sim.Ready);
+  const TRun t = link.Cli({"modules", "timesync"});
+  ASSERT_EQ(t.Code, 0) << t.Err;
+  EXPECT_FALSE(sim.Field(0, "time_text", [](const std::string& v) { return !v.empty(); }).empty());
+  const TRun f = link.Cli({"modules", "factory", "02-4C-56-00-00-07", "--ip", "10.91.0.50"});
+  ASSERT_EQ(f.Code, 0) << f.Err;
+  EXPECT_EQ(f.Err.find("uyarı"), std::string::npos) << f.Err;
+  EXPECT_EQ(sim.Field(0, "factory_resets", [](const std::string& v) { return v == "1"; }), "1");
+  const TRun r = link.Cli({"modules", "reset", "--all"});
+  ASSERT_EQ(r.Code, 0) << r.Err;
+  EXPECT_NE(sim.Field(1, "resets", [](const std::string& v) { return v != "0"; }), "0");
+}
+
 TEST(ModulesCli, APortThatCannotBeBoundIsNamed) {
   NEED_LINK(link);
   // A simulator in the tool's namespace listening on 5000 holds the port.

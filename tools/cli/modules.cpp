@@ -112,7 +112,7 @@ bool Arama_Kur(const TArama& a, TSearchOptions& s, uint64_t& sifre, std::string&
     if (!IP_mi(*a.IP)) return hata = "--ip bir IPv4 adresi olmalı: " + *a.IP, false;
     s.IP = *a.IP;
     s.Add_Enabled = true;
-    // By address through whatever adapter routing picks, unless one is named.
+    // By address through the adapter whose subnet holds it (else each), unless one is named.
     if (a.Adapter->empty()) s.Adapters = {""};
   }
   sifre = 0;
@@ -138,6 +138,9 @@ bool Ara(TOrtam& o, const TArama& a, TModuleConversation& c, int& rc) {
   c.Set_Device_Password(sifre);
   const TUdpStatus st = c.Search(s);
   c.Devices().Mukerrer_MAC_Ayarla();
+  if (c.Search_Cut())
+    o.err << "uyarı: Arama " << (c.Search_Limit_Ms + 999) / 1000
+          << " saniyelik üst sınırda kesildi; yanıt vermeyi sürdüren cihazlar listede eksik olabilir.\n";
   if (!st.Ok()) return rc = Ag_Hatasi(o, "Arama yapılamadı:", st), false;
   return true;
 }
@@ -257,10 +260,18 @@ int Set(TOrtam& o, const TArama& a, const std::string& mac, const std::vector<st
   return o.Basari("Yazıldı: " + MAC_Text(d->Device_MAC) + " " + IP_Text(d->Device_IP));
 }
 
-// The clocks go where the module answered, and a command stops when they could not.
-TClockStep Saat_Adimi(const TDeviceInfo& d) {
-  const TModuleAddress to = Address_Of(d);
-  return {to.Bound_IP, to.Ports, true};
+// The clocks go out as "timesync" sends them: through the adapter named, else every
+// adapter, on 5000/5001 unless --ports names a pair.
+TClockStep Saat_Adimi(const TArama& a) {
+  TClockStep s;
+  if (!a.Adapter->empty() && *a.Adapter != "all") s.Adapter = *a.Adapter;
+  if (!a.Ports->empty()) Port_Cifti(*a.Ports, s.Ports);
+  return s;
+}
+
+// A time that did not go out is told; the command goes on.
+void Saat_Uyarisi(TOrtam& o, const TClockedStatus& s) {
+  if (s.Warning()) o.err << "uyarı: Saat eşitlenemedi: " << s.Clock.Text() << "\n";
 }
 
 int Configure(TOrtam& o, const TArama& a, const std::string& mac, const std::string& ad) {
@@ -269,8 +280,8 @@ int Configure(TOrtam& o, const TArama& a, const std::string& mac, const std::str
   int rc = 0;
   TDeviceInfo* d = Modul_Bul(o, a, mac, c, rc);
   if (!d) return rc;
-  const TClockedStatus s = c.Configure(*d, iStr::Trim(ad), Saat_Adimi(*d));
-  if (!s.Clock.Ok()) return Ag_Hatasi(o, "Saat eşitlenemedi:", s.Clock);
+  const TClockedStatus s = c.Configure(*d, iStr::Trim(ad), Saat_Adimi(a));
+  Saat_Uyarisi(o, s);
   if (!s.Command.Ok()) return Ag_Hatasi(o, "Cihaz yapılandırılamadı!", s.Command);
   return o.Basari("Yapılandırıldı: " + MAC_Text(d->Device_MAC) + " " + IP_Text(d->Device_IP));
 }
@@ -280,8 +291,8 @@ int Factory(TOrtam& o, const TArama& a, const std::string& mac) {
   int rc = 0;
   const TDeviceInfo* d = Modul_Bul(o, a, mac, c, rc);
   if (!d) return rc;
-  const TClockedStatus s = c.Factory(*d, Saat_Adimi(*d));
-  if (!s.Clock.Ok()) return Ag_Hatasi(o, "Saat eşitlenemedi:", s.Clock);
+  const TClockedStatus s = c.Factory(*d, Saat_Adimi(a));
+  Saat_Uyarisi(o, s);
   if (!s.Command.Ok()) return Ag_Hatasi(o, "", s.Command);
   return o.Basari("Fabrika ayarlarına döndürüldü: " + MAC_Text(d->Device_MAC));
 }
