@@ -304,6 +304,32 @@ TEST(ModulesCli, MessagesToEveryModuleNeedNoDefaultRoute) {
   EXPECT_NE(sim.Field(1, "resets", [](const std::string& v) { return v != "0"; }), "0");
 }
 
+// The time a factory reset begins with goes to every module on 5000/5001, not on the
+// pair the module answered on: one simulator listens on 67/68 only, another on 5000/5001.
+TEST(ModulesCli, TheClockBeforeAFactoryResetUsesTheBroadcastPair) {
+  NEED_LINK(link);
+  test::TempDir dir;
+  const std::string on_67 = dir.File("67.state"), on_5000 = dir.File("5000.state");
+  test::TChildProcess a(link.Ip(), link.Exec(link.Modules, BELORA_MODSIM_PATH,
+                                             {"--ports", "67", "--state", on_67, "--module",
+                                              "mac=02:4C:56:00:00:07,ip=10.91.0.50,name=A"}));
+  test::TChildProcess b(link.Ip(), link.Exec(link.Modules, BELORA_MODSIM_PATH,
+                                             {"--ports", "5000", "--state", on_5000, "--module",
+                                              "mac=0A:42:4C:00:00:05,ip=10.91.0.51,name=B"}));
+  ASSERT_NE(a.First_Line().find("(pair 67:68)"), std::string::npos);
+  ASSERT_NE(b.First_Line().find("(pair 5000:5001)"), std::string::npos);
+  const TRun f = link.Cli({"modules", "factory", "02-4C-56-00-00-07"});
+  ASSERT_EQ(f.Code, 0) << f.Err;
+  // The simulators write their state after applying what they heard.
+  for (int64_t end = clock::Monotonic_Ms() + 5000;
+       (State_Field(on_5000, 0, "time_text").empty() || State_Field(on_67, 0, "factory_resets") != "1") &&
+       clock::Monotonic_Ms() < end;)
+    clock::Sleep_Ms(20);
+  EXPECT_FALSE(State_Field(on_5000, 0, "time_text").empty());
+  EXPECT_EQ(State_Field(on_67, 0, "factory_resets"), "1");
+  EXPECT_EQ(State_Field(on_67, 0, "time_text"), "");
+}
+
 TEST(ModulesCli, APortThatCannotBeBoundIsNamed) {
   NEED_LINK(link);
   // A simulator in the tool's namespace listening on 5000 holds the port.
