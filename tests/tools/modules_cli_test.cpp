@@ -330,6 +330,26 @@ TEST(ModulesCli, TheClockBeforeAFactoryResetUsesTheBroadcastPair) {
   EXPECT_EQ(State_Field(on_67, 0, "time_text"), "");
 }
 
+// A peer that drips a junk datagram more often than a listening period is extended
+// can not keep a search running: the search ends by its limit (10 s) and says so.
+TEST(ModulesCli, ADrippingPeerCannotKeepTheSearchRunning) {
+  NEED_LINK(link);
+  test::TChildProcess drip(link.Ip(), link.Exec(link.Modules, "/usr/bin/python3",
+                                                {"-c",
+                                                 "import socket, time\n"
+                                                 "s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)\n"
+                                                 "for _ in range(300):\n"
+                                                 "    s.sendto(b'\\0', ('10.91.0.1', 67))\n"
+                                                 "    time.sleep(0.2)\n"}));
+  const int64_t start = clock::Monotonic_Ms();
+  const TRun r = link.Cli({"modules", "search", "--ports", "67"});
+  const int64_t took = clock::Monotonic_Ms() - start;
+  EXPECT_EQ(r.Code, 0) << r.Err;
+  EXPECT_NE(r.Err.find("Arama 10 saniyelik üst sınırda kesildi"), std::string::npos) << r.Err;
+  EXPECT_EQ(r.Out, "Toplam 0 Cihaz\n");
+  EXPECT_LT(took, 30000);
+}
+
 TEST(ModulesCli, APortThatCannotBeBoundIsNamed) {
   NEED_LINK(link);
   // A simulator in the tool's namespace listening on 5000 holds the port.
