@@ -55,8 +55,8 @@ std::string TUdpStatus::Text() const {
     case TUdpResult::urNotOK:
       return "Cihazın onayı \"OK\" ile bitmedi.";
     case TUdpResult::urAdapters: {
-      std::string s = Sent_Adapters.empty() ? "Hiçbir bağdaştırıcıdan gönderilemedi: "
-                                            : "Şu bağdaştırıcılardan gönderilemedi: ";
+      std::string s =
+          Sent_Adapters.empty() ? "Hiçbir bağdaştırıcıdan gönderilemedi: " : "Şu bağdaştırıcılardan gönderilemedi: ";
       for (size_t i = 0; i < Failed_Adapters.size(); ++i)
         s += (i ? ", " : "") + Failed_Adapters[i].Adapter + " (" + net::Error_Text(Failed_Adapters[i].Failure.Error) +
              ")";
@@ -109,8 +109,7 @@ TUdpStatus TBroadcastReceive::Execute() {
   FCut = FLimit_Ms >= 0 && FBaslama_Suresi > FLimit_Ms;
   TTiming t;
   iZaman::TimingInit(t, FCut ? FLimit_Ms : FBaslama_Suresi);
-  const int64_t hard_end =
-      FLimit_Ms >= 0 ? t.StartTime + FLimit_Ms : std::numeric_limits<int64_t>::max();
+  const int64_t hard_end = FLimit_Ms >= 0 ? t.StartTime + FLimit_Ms : std::numeric_limits<int64_t>::max();
   while (!iZaman::Timing(t)) {
     hooks::Process_Messages();
     const int slice = int(std::clamp<int64_t>(t.EndTime - t.NowTime, 1, kPollSliceMs));

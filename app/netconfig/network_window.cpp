@@ -39,9 +39,7 @@ struct TKumSaati {
 
 // The adapter chosen in the bar, or "" for every adapter: the messages to all modules
 // go where the user looks, not only through the adapter of the last pass.
-std::string Yayin_Adaptoru(const QComboBox* Combo) {
-  return Combo->currentIndex() > 0 ? S(Combo->currentText()) : "";
-}
+std::string Yayin_Adaptoru(const QComboBox* Combo) { return Combo->currentIndex() > 0 ? S(Combo->currentText()) : ""; }
 
 // A message to every module that did not go out everywhere says where it failed.
 void Yayin_Durumu(QLabel* Status, const netconfig::TUdpStatus& s, const char* What) {

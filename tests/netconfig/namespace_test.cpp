@@ -349,9 +349,8 @@ TEST(ModuleBroadcast, ALanWithoutADefaultRoute) {
   EXPECT_EQ(r["byip.192.168.50.20"], "");
   EXPECT_EQ(r["byip.192.168.50.20.count"], "1");
   EXPECT_EQ(r["partial.code"], std::to_string(int(TUdpResult::urAdapters)));
-  EXPECT_EQ(r["partial.text"],
-            "Şu bağdaştırıcılardan gönderilemedi: 10.79.0.1 (" + net::Error_Text(ENETUNREACH) +
-                "). Gönderildiği bağdaştırıcılar: 10.77.0.1, 10.78.0.1.");
+  EXPECT_EQ(r["partial.text"], "Şu bağdaştırıcılardan gönderilemedi: 10.79.0.1 (" + net::Error_Text(ENETUNREACH) +
+                                   "). Gönderildiği bağdaştırıcılar: 10.77.0.1, 10.78.0.1.");
   // Each message once per adapter, on 5000 -> 5001: three times, once, three times; then
   // the last time synchronisation through the two adapters that are up.
   const std::string heard = r["module.heard"];
