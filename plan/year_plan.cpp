@@ -64,8 +64,8 @@ bool TYil_Plani::Yukle(const std::string& Dosya, const std::vector<std::string>*
   TPlan p;
   const size_t once = Sorunlar.size();
   Plan_Dosyasi_Oku(Dosya, p, Sorunlar);
-  if (Sorunlar.size() != once) return false;
-  return Kur(p, Cihaz_Adlari, Sorunlar);
+  // What was read is checked on, so one run names every problem.
+  return Kur(p, Cihaz_Adlari, Sorunlar) && Sorunlar.size() == once;
 }
 
 bool TYil_Plani::Kur(const TPlan& Plan, const std::vector<std::string>* Cihaz_Adlari,

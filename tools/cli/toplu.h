@@ -25,6 +25,8 @@ extern const char kToplu_Notu[];
 // is a usage error (rc set).
 bool Konumlar(TOrtam& o, const TToplu& t, std::string& addr, std::string& deger, const std::string& ad, int& rc);
 
+// The folder of the program's own "Cihazlar.ini" (and "plan.toml"), ending with a separator.
+std::string Ayar_Klasoru();
 // The controller list "Cihazlar.ini" (ini: another file; empty: the program's own).
 bool Cihaz_Listesi_Oku(TOrtam& o, const std::string& ini, std::vector<fleet::TController>& liste, int& rc);
 
