@@ -6,7 +6,10 @@
 #include <fstream>
 
 #include "app/core/controller_file.h"
+#include "journal/journal.h"
+#include "plan/year_plan.h"
 #include "tests/child_process.h"
+#include "tests/fleet/sim_fleet.h"
 #include "tests/test_util.h"
 
 namespace belora {
@@ -81,6 +84,100 @@ TEST(PlanCli, aPlanWithProblemsIsRefusedWithEveryLine) {
   unsetenv("BELORA_PLAN");
   EXPECT_EQ(env.code, 2);
   EXPECT_NE(env.err.find(plan + ":9:"), std::string::npos) << env.err;
+}
+
+// What a simulator should hold: the rolling week of date d, as the plan decides it.
+std::vector<std::string> Beklenen(const plan::TYil_Plani& p, const std::string& d, int gun) {
+  TZilGunleri hafta;
+  p.Yuvarlanan_Hafta(*plan::Tarih_Coz(d), hafta);
+  hafta.Sirala();
+  std::vector<std::string> out;
+  for (int b = 0; b < hafta.Gun(gun)->Count(); ++b) {
+    const TZilSaati& z = *(*hafta.Gun(gun))[b];
+    if (!z.Bos())
+      out.push_back(test::Hms(z.Baslama_Saniyesi()) + "-" + test::Hms(z.Bitis_Saniyesi()) + " R" +
+                    std::to_string(z.RelayNum));
+  }
+  return out;
+}
+
+TEST(PlanCli, applyKeepsEachControllerOnItsRollingWeekThroughTheYear) {
+  test::TempDir dir;
+  std::filesystem::copy(std::string(BELORA_EXAMPLES_DIR) + "/yillik-plan", dir.Path(),
+                        std::filesystem::copy_options::recursive);
+  test::TSimProcess ana(dir.File("ana.state")), spor(dir.File("spor.state"));
+  test::TSimProcess sessiz(dir.File("sessiz.state"), {"--never-answer"});
+  app::TCihaz_Listesi list;
+  for (auto [ad, sim] : {std::pair<const char*, test::TSimProcess*>{"Ana Bina", &ana}, {"Spor Salonu", &spor},
+                         {"Kapalı Salon", &sessiz}, {"Listede, planda yok", &ana}}) {
+    auto* c = list.Add();
+    c->Device_Name = ad;
+    c->Socket.Source = "127.0.0.1";
+    c->Socket.Port = sim->Port();
+  }
+  const std::string ini = dir.File("Cihazlar.ini");
+  ASSERT_TRUE(app::Dosyaya_Kaydet(ini, list));
+  std::string metin;
+  {
+    std::ifstream f(dir.File("plan.toml"));
+    metin.assign(std::istreambuf_iterator<char>(f), {});
+  }
+  metin.replace(metin.find("# controllers = ["), 2, "");
+  metin.replace(metin.find("\"Spor Salonu\"]"), 14, "\"Spor Salonu\", \"Kapalı Salon\"]");
+  std::ofstream(dir.File("plan.toml")) << metin;
+  plan::TYil_Plani p;
+  std::vector<plan::TPlan_Sorunu> sorunlar;
+  ASSERT_TRUE(p.Yukle(dir.File("plan.toml"), nullptr, sorunlar));
+
+  const std::string journal = dir.File("journal.sqlite");
+  setenv("BELORA_JOURNAL", journal.c_str(), 1);
+  // Before the half day, on it, the holiday, the exam week, the break, the day after it.
+  const char* tarihler[] = {"2026-10-21", "2026-10-22", "2026-10-29", "2026-11-09", "2027-01-24", "2027-02-06"};
+  int yazma = 0;
+  for (const char* d : tarihler) {
+    SCOPED_TRACE(d);
+    const TRun r = Cli({"--timeout", "500", "plan", "apply", "--plan", dir.File("plan.toml"), "--ini", ini, "--date", d});
+    EXPECT_EQ(r.code, 1) << r.out << r.err;  // the silent one
+    EXPECT_NE(r.out.find("! Kapalı Salon"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("Listede, planda yok"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Toplam 3 cihaz: 2 başarılı, 1 başarısız"), std::string::npos) << r.out;
+    // Every date of the series changes some day of the week: both are written.
+    for (size_t at = r.out.find("Yazıldı ve doğrulandı"); at != std::string::npos;
+         at = r.out.find("Yazıldı ve doğrulandı", at + 1))
+      ++yazma;
+    for (auto* sim : {&ana, &spor})
+      for (int g = 1; g <= kGun_Sayisi; ++g)
+        EXPECT_EQ(test::Stored_Bells(sim->State_File(), g), Beklenen(p, d, g)) << Gun_Adi(g);
+    // The same date again writes nothing.
+    const TRun again =
+        Cli({"--timeout", "500", "plan", "apply", "--plan", dir.File("plan.toml"), "--ini", ini, "--date", d});
+    EXPECT_NE(again.out.find("  Ana Bina"), std::string::npos);
+    EXPECT_EQ(again.out.find("Yazıldı"), std::string::npos) << again.out;
+  }
+  unsetenv("BELORA_JOURNAL");
+  EXPECT_EQ(yazma, int(std::size(tarihler)) * 2);
+
+  journal::TJournal j;
+  std::string hata;
+  ASSERT_TRUE(j.Ac(journal, hata)) << hata;
+  journal::TSorgu q;
+  q.Sinir = 1000;
+  std::vector<journal::TKayit> kayitlar;
+  ASSERT_TRUE(j.Oku(q, kayitlar, hata));
+  // Two applies a date, three controllers an apply, the silent one included.
+  ASSERT_EQ(kayitlar.size(), std::size(tarihler) * 2 * 3);
+  int basarisiz = 0, yazilan = 0;
+  for (const auto& k : kayitlar) {
+    EXPECT_EQ(k.Islem, "plan uygulama");
+    EXPECT_EQ(k.Arac, "cli");
+    basarisiz += !k.Basarili;
+    if (!k.Basarili) {
+      EXPECT_EQ(k.Cihaz, "Kapalı Salon");
+    }
+    yazilan += k.Sonuc.rfind("Yazıldı ve doğrulandı", 0) == 0;
+  }
+  EXPECT_EQ(basarisiz, int(std::size(tarihler)) * 2);
+  EXPECT_EQ(yazilan, yazma);
 }
 
 }  // namespace

@@ -13,7 +13,8 @@ void Izleme_Komutlari(TKomutlar& k);       // terminals, monitor
 void Modul_Komutlari(TKomutlar& k);        // modules search|show|set|configure|factory|reset|timesync|setip
 void Firmware_Komutlari(TKomutlar& k);     // firmware pack|list|info|flash|setip|factory
 #ifdef BELORA_PLAN
-void Plan_Komutlari(TKomutlar& k);  // plan check|show|month
+void Plan_Komutlari(TKomutlar& k);     // plan check|show|month|apply
+void Gecmis_Komutlari(TKomutlar& k);   // history
 #endif
 
 inline constexpr void (*kGruplar[])(TKomutlar&) = {
@@ -26,6 +27,7 @@ inline constexpr void (*kGruplar[])(TKomutlar&) = {
     Firmware_Komutlari,
 #ifdef BELORA_PLAN
     Plan_Komutlari,
+    Gecmis_Komutlari,
 #endif
 };
 

@@ -3,12 +3,14 @@
 #include <cstdlib>
 #include <map>
 
+#include "journal/writer.h"
 #include "plan/plan_file.h"
 #include "plan/year_plan.h"
 #include "platform/codepage.h"
 #include "support/istr.h"
 #include "tools/cli/groups.h"
 #include "tools/cli/json_text.h"
+#include "tools/cli/session.h"
 #include "tools/cli/toplu.h"
 
 namespace belora::cli {
@@ -43,18 +45,21 @@ const char* Tur_Metni(TKural_Turu t) {
 }
 
 // The plan and everything it names; with cihazlar, the controllers it names are checked
-// against the controller list. Problems go to standard error, one a line.
-bool Plan_Yukle(TOrtam& o, const std::string& dosya, bool cihazlar, const std::string& ini, TYil_Plani& p, int& rc) {
+// against the controller list (read into *liste when given). Problems go to standard
+// error, one a line.
+bool Plan_Yukle(TOrtam& o, const std::string& dosya, bool cihazlar, const std::string& ini, TYil_Plani& p, int& rc,
+                std::vector<fleet::TController>* liste = nullptr) {
   std::vector<plan::TPlan_Sorunu> sorunlar;
   plan::TPlan taslak;
   plan::Plan_Dosyasi_Oku(dosya, taslak, sorunlar);
   std::vector<std::string> adlar;
   bool adlar_var = false;
-  if (cihazlar && taslak.Cihazlar_Verildi) {
-    std::vector<fleet::TController> liste;
-    if (!Cihaz_Listesi_Oku(o, ini, liste, rc)) return false;
-    for (const auto& c : liste) adlar.push_back(c.Name);
+  if (cihazlar && (taslak.Cihazlar_Verildi || liste)) {
+    std::vector<fleet::TController> okunan;
+    if (!Cihaz_Listesi_Oku(o, ini, okunan, rc)) return false;
+    for (const auto& c : okunan) adlar.push_back(c.Name);
     adlar_var = true;
+    if (liste) *liste = std::move(okunan);
   }
   p.Kur(taslak, adlar_var ? &adlar : nullptr, sorunlar);
   if (sorunlar.empty()) return true;
@@ -126,6 +131,71 @@ int Show(TOrtam& o, const std::string& dosya_arg, const std::string& tarih, cons
   }
   if (json) o.out << "\n]\n";
   return kBasari;
+}
+
+// The plan's controllers in its order, or the whole list when it names none.
+std::vector<fleet::TController> Planin_Cihazlari(const plan::TPlan& p, const std::vector<fleet::TController>& liste) {
+  if (!p.Cihazlar_Verildi) return liste;
+  std::vector<fleet::TController> secilen;
+  for (const auto& ad : p.Cihazlar)
+    for (const auto& c : liste)
+      if (c.Name == ad) {
+        secilen.push_back(c);
+        break;
+      }
+  return secilen;
+}
+
+std::string Ayrinti(const fleet::TResult& r, const TTarih& d, const TZilGunleri& hafta) {
+  std::string s = d.Metin() + " haftası";
+  if (!r.Days.empty() && r.Ok()) {
+    int zil = 0;
+    for (int g : r.Days)
+      for (int b = 0; b < hafta.Gun(g)->Count(); ++b) zil += (*hafta.Gun(g))[b]->Bos() ? 0 : 1;
+    s += "; " + std::to_string(r.Days.size()) + " gün yazıldı, " + std::to_string(zil) + " zil";
+  }
+  if (r.Clock_Set) s += "; saat ayarlandı";
+  return s;
+}
+
+int Apply(TOrtam& o, const std::string& dosya_arg, const std::string& tarih, const std::string& ini,
+          const std::string& paralel, bool kuru) {
+  int rc = 0;
+  TTarih d;
+  if (!Tarih_Al(o, tarih, d, rc)) return rc;
+  TYil_Plani p;
+  std::vector<fleet::TController> liste;
+  if (!Plan_Yukle(o, Plan_Yolu(dosya_arg), true, ini, p, rc, &liste)) return rc;
+  const std::vector<fleet::TController> cihazlar = Planin_Cihazlari(p.Plan(), liste);
+  TZilGunleri hafta;
+  p.Yuvarlanan_Hafta(d, hafta);
+  if (!o.quiet) {
+    o.err << d.Metin() << " için yedi günlük program:";
+    for (const auto& k : p.Yuvarlanan_Kararlar(d))
+      o.err << " " << Gun_Adi(k.Tarih.Hafta_Gunu()) << "=" << k.Secim.Metin();
+    o.err << (kuru ? " (deneme: hiçbir şey yazılmaz)\n" : "\n");
+  }
+  const fleet::TApply_Options secenek{double(p.Plan().Saat_Siniri), kuru};
+  std::vector<fleet::TResult> sonuclar;
+  rc = Listeyi_Calistir(
+      o, cihazlar, paralel, false,
+      [&](fleet::TFleetRun& run, const std::vector<fleet::TController>& l) { return run.Apply_Week(l, hafta, secenek); },
+      &sonuclar);
+  if (rc == kKullanim_Hatasi || kuru) return rc;
+  const char* arac = std::getenv("BELORA_TOOL");
+  journal::TYazici gunluk(arac && std::string(arac) == journal::kServis ? journal::kServis : journal::kCli,
+                          [&](const std::string& u) { o.err << "uyarı: " << u << "\n"; });
+  for (const auto& r : sonuclar) {
+    journal::TKayit k;
+    k.Cihaz = r.Controller.Name;
+    k.Adres = Adres_Metni(r.Controller.Source, int(r.Controller.Port));
+    k.Islem = journal::islem::kPlan_Uygulama;
+    k.Basarili = r.Ok();
+    k.Sonuc = r.Text;
+    k.Ayrinti = Ayrinti(r, d, hafta);
+    gunluk.Yaz(std::move(k));
+  }
+  return rc;
 }
 
 // One letter per named week, its own first letter where free: a month's cell is "28y*".
@@ -205,6 +275,19 @@ void Plan_Komutlari(TKomutlar& k) {
     const TKomut c = k.Komut(g, "month", "ayın takvimi, her gün haftasının harfiyle");
     const std::string* ay = k.Istege_Bagli(c, "YYYY-AA", "ay (verilmezse bu ay)");
     k.Islem(c, [=](TOrtam& o) { return Month(o, *plan, *ay); });
+  }
+  {
+    const TKomut c = k.Komut(g, "apply", "tarihten başlayan yedi günün programını planın cihazlarına yaz");
+    const std::string* tarih = k.Secenek(c, "--date", "YYYY-AA-GG", "ilk gün (verilmezse bugün)");
+    const std::string* ini = k.Secenek(c, "--ini", "FILE", "cihaz listesi dosyası (verilmezse programınki)");
+    const std::string* paralel =
+        k.Secenek(c, "--parallel", "N", "aynı anda çalışılan cihaz sayısı, 1..256 (verilmezse 8)");
+    const bool* kuru = k.Bayrak(c, "--dry-run", "okuyup karşılaştır, hiçbir şey yazma");
+    k.Not(c,
+          "Her cihazın haftasını okur; yalnız farklı günleri yazar ve geri okuyup doğrular. clock_limit\n"
+          "saniyeden çok sapan saati bilgisayarın saatine kurar. Her cihaz için bir satır ve günlüğe bir kayıt\n"
+          "yazılır (--dry-run günlüğe yazmaz). Çıkış durumu: her cihaz yedi günlük programı tutuyorsa 0, değilse 1.");
+    k.Islem(c, [=](TOrtam& o) { return Apply(o, *plan, *tarih, *ini, *paralel, *kuru); });
   }
 }
 
