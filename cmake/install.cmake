@@ -20,6 +20,15 @@ if(TARGET belora)
     DESTINATION "${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor/scalable/apps")
 endif()
 
+# The plan service: belora-cli plan apply each night and after a start, as the package's user.
+if(TARGET belora_plan)
+  install(FILES
+      "${PROJECT_SOURCE_DIR}/packaging/systemd/belora-plan.service"
+      "${PROJECT_SOURCE_DIR}/packaging/systemd/belora-plan.timer"
+    DESTINATION "lib/systemd/system")
+  install(DIRECTORY "${PROJECT_SOURCE_DIR}/examples/yillik-plan" DESTINATION "${BELORA_DOC_DIR}/examples")
+endif()
+
 install(FILES "${PROJECT_SOURCE_DIR}/README.md" DESTINATION "${BELORA_DOC_DIR}")
 install(FILES "${PROJECT_SOURCE_DIR}/docs/architecture.md" DESTINATION "${BELORA_DOC_DIR}")
 install(FILES
@@ -53,6 +62,9 @@ writes it to a controller and reads it back, rings bells by hand and sets
 the controller's clock. It also finds and configures the network modules
 and updates their firmware.
 
+A year plan (weeks, holidays, special days) is applied to the controllers
+every night by the belora-plan timer, and every change is kept in a journal.
+
 The package holds the Qt program (belora), the command-line tool
 (belora-cli) and two simulators (belora-sim, belora-modsim).")
 
@@ -65,7 +77,7 @@ endif()
 # Shared libraries come from dpkg-shlibdeps; setcap and Qt's Turkish dialogs are not linked.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcap2-bin, qt6-translations-l10n")
-set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA "${PROJECT_SOURCE_DIR}/packaging/postinst")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA "${PROJECT_SOURCE_DIR}/packaging/postinst" "${PROJECT_SOURCE_DIR}/packaging/prerm")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 include(CPack)

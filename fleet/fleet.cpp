@@ -76,6 +76,23 @@ bool Oku_Karsilastir(TBaglanti& b, const TZilGunleri& beklenen, TResult& r, cons
   return true;
 }
 
+// The controller's clock minus the PC's, in whole seconds; false (r failed) when unread.
+bool Saat_Farki(TBaglanti& b, const std::function<TDateTime()>& now, TResult& r) {
+  TDateTime date = 0, time = 0;
+  const auto okunamadi = [&](const std::string& ne) {
+    Basarisiz(r, b.Lib(), ne);
+    // The reason alone says it all.
+    if (r.Code == rcInvalidDateTime && !r.Device_Code) r.Text = "Cihazın tarih veya saati geçersiz";
+    return false;
+  };
+  if (!b.Lib().Read_Date(b.Source(), b.Port(), kDevice_Num, date)) return okunamadi("Tarih okunamadı");
+  if (!b.Lib().Read_Time(b.Source(), b.Port(), kDevice_Num, time)) return okunamadi("Saat okunamadı");
+  const TDateTime pc = now();
+  r.Device_Time = iZaman::Date_Of(date) + iZaman::Time_Of(time);
+  r.Difference_S = std::round((r.Device_Time - pc) * 86400.0);
+  return true;
+}
+
 std::string Sn(double s) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%+.0f", s);
@@ -97,7 +114,11 @@ std::vector<TResult> TFleetRun::Write_Week(const std::vector<TController>& Contr
   if (!fazla.empty()) {
     std::vector<TResult> results(Controllers.size());
     for (size_t i = 0; i < results.size(); ++i) {
-      results[i] = {int(i), Controllers[i], TState::stFailed, fazla, rcRefused, false};
+      results[i].Index = int(i);
+      results[i].Controller = Controllers[i];
+      results[i].State = TState::stFailed;
+      results[i].Text = fazla;
+      results[i].Code = rcRefused;
       if (On_Result) On_Result(results[i]);
     }
     return results;
@@ -130,17 +151,7 @@ std::vector<TResult> TFleetRun::Check_Clocks(const std::vector<TController>& Con
   const std::function<TDateTime()> now = Now ? Now : [] { return iZaman::Now(); };
   return detail::Run(Controllers, Parallel, FCancel, On_Result, [&](TResult& r) {
     TBaglanti b(r.Controller);
-    TDateTime date = 0, time = 0;
-    const auto okunamadi = [&](const std::string& ne) {
-      Basarisiz(r, b.Lib(), ne);
-      // The reason alone says it all.
-      if (r.Code == rcInvalidDateTime && !r.Device_Code) r.Text = "Cihazın tarih veya saati geçersiz";
-    };
-    if (!b.Lib().Read_Date(b.Source(), b.Port(), kDevice_Num, date)) return okunamadi("Tarih okunamadı");
-    if (!b.Lib().Read_Time(b.Source(), b.Port(), kDevice_Num, time)) return okunamadi("Saat okunamadı");
-    const TDateTime pc = now();
-    r.Device_Time = iZaman::Date_Of(date) + iZaman::Time_Of(time);
-    r.Difference_S = std::round((r.Device_Time - pc) * 86400.0);
+    if (!Saat_Farki(b, now, r)) return;
     if (std::fabs(r.Difference_S) > kClock_Limit_S) {
       r.State = TState::stClockOff;
       r.Text = "Saat " + Sn(r.Difference_S) + " sn farklı";
@@ -148,6 +159,68 @@ std::vector<TResult> TFleetRun::Check_Clocks(const std::vector<TController>& Con
       r.State = TState::stOk;
       r.Text = "Saat doğru";
     }
+  });
+}
+
+std::vector<TResult> TFleetRun::Apply_Week(const std::vector<TController>& Controllers, const TZilGunleri& Week,
+                                           const TApply_Options& Options) {
+  const std::string fazla = Fazla_Zil_Hatasi(Week);
+  TZilGunleri beklenen;
+  Kopyala(beklenen, Week);
+  beklenen.Sirala();
+  const std::function<TDateTime()> now = Now ? Now : [] { return iZaman::Now(); };
+  return detail::Run(Controllers, Parallel, FCancel, On_Result, [&](TResult& r) {
+    if (!fazla.empty()) {
+      r.State = TState::stFailed;
+      r.Code = rcRefused;
+      r.Text = fazla;
+      return;
+    }
+    TBaglanti b(r.Controller);
+    TZilGunleri okunan;
+    okunan.Clear();
+    okunan.Devices = &b.Devices;
+    TSessiz_Gosterge g;
+    if (!okunan.Tum_Gunlerin_Programlarini_Cihazdan_Yukle(b.Cihaz, g)) return Basarisiz(r, b.Lib(), "Okunamadı");
+    r.Days = Farkli_Gunler(beklenen, okunan);
+    std::string saat;
+    if (Options.Clock_Limit_S > 0) {
+      TResult s = r;
+      if (!Saat_Farki(b, now, s)) return void(r = s);
+      r.Device_Time = s.Device_Time;
+      r.Difference_S = s.Difference_S;
+      if (std::fabs(r.Difference_S) > Options.Clock_Limit_S) {
+        saat = "saat " + Sn(r.Difference_S) + " sn farklı";
+        if (!Options.Dry_Run) {
+          // The time goes out the moment it is read, so the seconds of the exchange are not lost.
+          const TDateTime at = now();
+          if (!b.Lib().Write_Date(b.Source(), b.Port(), kDevice_Num, at) ||
+              !b.Lib().Write_Time(b.Source(), b.Port(), kDevice_Num, at))
+            return Basarisiz(r, b.Lib(), "Saat ayarlanamadı (" + saat + ")");
+          r.Clock_Set = true;
+          saat = "saat ayarlandı (" + Sn(r.Difference_S) + " sn farklıydı)";
+        }
+      }
+    }
+    const auto bitir = [&](const std::string& metin) {
+      r.Text = metin + (saat.empty() ? "" : "; " + saat);
+    };
+    if (r.Days.empty()) {
+      r.State = TState::stOk;
+      return bitir("Aynı");
+    }
+    if (Options.Dry_Run) {
+      r.State = TState::stOk;
+      return bitir("Yazılacak: " + Gun_Listesi(r.Days));
+    }
+    TZilGunleri hafta;
+    Kopyala(hafta, beklenen);
+    hafta.Devices = &b.Devices;
+    for (int d : r.Days)
+      if (!hafta.Gun_Programlarini_Cihaza_Yaz(uint8_t(d), b.Cihaz)) return Basarisiz(r, b.Lib(), "Yazılamadı");
+    if (Oku_Karsilastir(b, beklenen, r, "Geri okunamadı", "Geri okunan program farklı", "Yazıldı ve doğrulandı") &&
+        r.State == TState::stOk)
+      bitir("Yazıldı ve doğrulandı: " + Gun_Listesi(r.Days));
   });
 }
 

@@ -43,7 +43,15 @@ struct TResult {
   // Clock checks: the controller's date and time, and controller minus PC in seconds.
   TDateTime Device_Time = 0;
   double Difference_S = 0;
+  // Apply_Week: the days that differed (written unless a dry run), and whether the clock was set.
+  std::vector<int> Days;
+  bool Clock_Set = false;
   bool Ok() const { return State == TState::stOk; }
+};
+
+struct TApply_Options {
+  double Clock_Limit_S = 0;  // a clock off by more is set from the PC; 0 = clocks are left alone
+  bool Dry_Run = false;      // read and compare only
 };
 
 // Controllers whose clock is further off than this are marked.
@@ -71,6 +79,11 @@ class TFleetRun {
   std::vector<TResult> Verify_Week(const std::vector<TController>& Controllers, const TZilGunleri& Week);
   // Reads each clock; stClockOff beyond kClock_Limit_S, stFailed when silent.
   std::vector<TResult> Check_Clocks(const std::vector<TController>& Controllers);
+  // Reads each controller's week and writes, then verifies, only the days that differ from
+  // Week, so a controller already holding it is not written at all. stOk when the
+  // controller holds Week afterwards (in a dry run: when it could be read).
+  std::vector<TResult> Apply_Week(const std::vector<TController>& Controllers, const TZilGunleri& Week,
+                                  const TApply_Options& Options);
   // Sets each clock to At (the PC's date and time read once by the caller).
   std::vector<TResult> Set_Clocks(const std::vector<TController>& Controllers, TDateTime At);
 

@@ -7,6 +7,7 @@ set -euo pipefail
 run_packages=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev libgl-dev qt6-translations-l10n libcli11-dev libcap2-bin
+  libtomlplusplus-dev libical-dev libsqlite3-dev
 )
 packages=(
   "${run_packages[@]}"

@@ -88,7 +88,7 @@ build=${1:-${BELORA_BUILD_DIR:-build}}
 begin=$(now_ms)
 
 # apt-get needs the network, so every package comes before the namespace.
-scripts/deps.sh dpkg-dev file xvfb xauth xdotool iproute2
+scripts/deps.sh dpkg-dev file xvfb xauth xdotool iproute2 systemd
 
 sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then
@@ -131,13 +131,15 @@ programs=$(grep '^/usr/bin/.' "$work/contents" | sort | tr '\n' ' ' || true)
   fail "the package's programs are not exactly the four: $programs"
 for f in /usr/share/applications/belora.desktop /usr/share/icons/hicolor/scalable/apps/belora.svg \
   /usr/share/doc/belora/README.md /usr/share/doc/belora/architecture.md \
-  /usr/share/doc/belora/examples/okul-haftasi.zil /usr/share/doc/belora/examples/demo-firmware.bin; do
+  /usr/share/doc/belora/examples/okul-haftasi.zil /usr/share/doc/belora/examples/demo-firmware.bin \
+  /usr/share/doc/belora/examples/yillik-plan/plan.toml \
+  /usr/lib/systemd/system/belora-plan.service /usr/lib/systemd/system/belora-plan.timer; do
   grep -qx "$f" "$work/contents" || fail "the package lacks $f"
 done
 outside=$(grep -v -e '^/usr/' -e '^/$' "$work/contents" | head -n 3 | tr '\n' ' ' || true)
 [ -z "$outside" ] || fail "the package puts files outside /usr: $outside"
 depends=$(dpkg-deb --field "$deb" Depends)
-for d in libcap2-bin qt6-translations-l10n libqt6widgets6 libc6; do
+for d in libcap2-bin qt6-translations-l10n libqt6widgets6 libc6 libsqlite3-0 libical3 libtomlplusplus3; do
   [[ ", $depends," == *", $d"[\ ,]* ]] || fail "the package does not depend on $d (Depends: $depends)"
 done
 say "holds the four programs, the desktop entry, the icon and the documents; depends on: $depends"
@@ -162,6 +164,18 @@ for exe in /usr/bin/belora /usr/bin/belora-cli; do
     fail "$exe lacks its capabilities after the installation (getcap: '${caps:-nothing}')"
 done
 say "getcap: $(getcap /usr/bin/belora /usr/bin/belora-cli | tr '\n' ';')"
+
+# -- the plan service: its units, its user and folders, its command as that user
+systemd-analyze verify /usr/lib/systemd/system/belora-plan.service /usr/lib/systemd/system/belora-plan.timer \
+  >"$work/systemd-verify.log" 2>&1 || fail "systemd-analyze verify refused the plan units: $(cat "$work/systemd-verify.log")"
+getent passwd belora >/dev/null || fail "the package made no system user belora"
+[ "$(stat -c %U "/var/lib/belora")" = belora ] || fail "/var/lib/belora is missing or not the service user's"
+[ -d /etc/belora ] || fail "/etc/belora is missing"
+setpriv --reuid=belora --regid=belora --clear-groups env -i BELORA_CONFIG_DIR=/etc/belora \
+  BELORA_PLAN=/usr/share/doc/belora/examples/yillik-plan/plan.toml BELORA_JOURNAL=/var/lib/belora/journal.sqlite \
+  /usr/bin/belora-cli plan check >"$work/plan-check.log" 2>&1 ||
+  fail "belora-cli plan check as the service user failed: $(cat "$work/plan-check.log")"
+say "plan units verified; user belora, /etc/belora, /var/lib/belora; as belora: $(cat "$work/plan-check.log")"
 
 # -- start, in a network namespace of its own as root
 mkdir -p "$work/home" "$work/runtime"

@@ -137,6 +137,52 @@ TEST_F(Fleet, AReadBackThatDiffersNamesItsDays) {
   EXPECT_EQ(results[0].Text, "Geri okunan program farklı: Salı, Perşembe");
 }
 
+TEST_F(Fleet, ApplyWritesOnlyTheDaysThatDifferAndSetsOnlyAClockThatIsOff) {
+  test::Write_Clock_Offset(dir_.File("behind.state"), -120);
+  Sim("behind");
+  Sim("right");
+  Sim("silent", {"--never-answer"});
+  const std::vector<fleet::TController> list = {Controller("behind"), Controller("right"), Controller("silent")};
+  fleet::TFleetRun run;
+  run.Parallel = 3;
+  const TZilGunleri old_week = Week();
+  ASSERT_TRUE(run.Write_Week({list[0], list[1]}, old_week)[1].Ok());
+  TZilGunleri week = Week();
+  week.Gun(2)->Clear();
+  Add(week, 2, "13:00", "13:00:05", 3);
+  Add(week, 5, "08:00", "08:00:05", 1);
+  const fleet::TApply_Options options{30, false};
+
+  // A dry run reads and says, and changes nothing.
+  TBytes before;
+  files::Read_All(sims_["right"]->State_File(), before);
+  auto results = run.Apply_Week(list, week, {30, true});
+  // The simulator's clock counts whole seconds: 120 or 121 behind.
+  EXPECT_EQ(results[0].Text.rfind("Yazılacak: Salı, Cuma; saat -12", 0), 0u) << results[0].Text;
+  EXPECT_EQ(results[1].Text, "Yazılacak: Salı, Cuma");
+  EXPECT_TRUE(results[0].Ok() && results[1].Ok());
+  EXPECT_EQ(results[2].State, TState::stFailed);
+  EXPECT_EQ(results[2].Text, "Okunamadı: Cihaz cevap vermedi (program kodu 3)");
+  TBytes after;
+  files::Read_All(sims_["right"]->State_File(), after);
+  EXPECT_EQ(after, before);
+
+  results = run.Apply_Week(list, week, options);
+  EXPECT_EQ(results[0].Text.rfind("Yazıldı ve doğrulandı: Salı, Cuma; saat ayarlandı (-12", 0), 0u) << results[0].Text;
+  EXPECT_TRUE(results[0].Clock_Set);
+  EXPECT_EQ(results[1].Text, "Yazıldı ve doğrulandı: Salı, Cuma");
+  EXPECT_FALSE(results[1].Clock_Set);
+  EXPECT_EQ(results[1].Days, (std::vector<int>{2, 5}));
+  for (const char* name : {"behind", "right"}) Expect_Stored(sims_[name]->State_File(), week);
+
+  // Applied again: nothing differs, nothing is written.
+  results = run.Apply_Week({list[0], list[1]}, week, options);
+  for (const auto& r : results) {
+    EXPECT_EQ(r.Text, "Aynı") << r.Controller.Name;
+    EXPECT_TRUE(r.Days.empty() && !r.Clock_Set) << r.Controller.Name;
+  }
+}
+
 TEST_F(Fleet, AWeekWithTooManyBellsIsRefusedBeforeAnything) {
   Sim("a");
   TZilGunleri week = Week();

@@ -39,14 +39,7 @@ std::string Program_Klasoru() {
   return own.string();
 }
 
-// The list the program itself reads, by the program's own rule for its INI files.
-std::string Varsayilan_Liste() {
-  const std::string once = app::Executable_Folder();
-  app::Set_Executable_Folder(Program_Klasoru());
-  const std::string folder = app::Settings_Folder();
-  app::Set_Executable_Folder(once);
-  return folder + "Cihazlar.ini";
-}
+std::string Varsayilan_Liste() { return Ayar_Klasoru() + "Cihazlar.ini"; }
 
 std::string Satir(int n, const TDevicesLib::TDeviceInfo& c) {
   return std::to_string(n) + ". " + c.Device_Name + " " + Adres_Metni(c.Socket.Source, c.Socket.Port);
@@ -116,6 +109,15 @@ int Remove(TOrtam& o, const std::string& ini, const std::string& number) {
 }
 
 }  // namespace
+
+// The folder the program itself reads its INI files from, by its own rule.
+std::string Ayar_Klasoru() {
+  const std::string once = app::Executable_Folder();
+  app::Set_Executable_Folder(Program_Klasoru());
+  const std::string folder = app::Settings_Folder();
+  app::Set_Executable_Folder(once);
+  return folder;
+}
 
 bool Cihaz_Listesi_Oku(TOrtam& o, const std::string& ini, std::vector<fleet::TController>& liste, int& rc) {
   TListe l(o, ini);

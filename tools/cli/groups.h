@@ -12,6 +12,10 @@ void Terminal_Komutlari(TKomutlar& k);     // device info, logs count|read|erase
 void Izleme_Komutlari(TKomutlar& k);       // terminals, monitor
 void Modul_Komutlari(TKomutlar& k);        // modules search|show|set|configure|factory|reset|timesync|setip
 void Firmware_Komutlari(TKomutlar& k);     // firmware pack|list|info|flash|setip|factory
+#ifdef BELORA_PLAN
+void Plan_Komutlari(TKomutlar& k);     // plan check|show|month|apply
+void Gecmis_Komutlari(TKomutlar& k);   // history
+#endif
 
 inline constexpr void (*kGruplar[])(TKomutlar&) = {
     Week_Komutlari,
@@ -21,6 +25,10 @@ inline constexpr void (*kGruplar[])(TKomutlar&) = {
     Izleme_Komutlari,
     Modul_Komutlari,
     Firmware_Komutlari,
+#ifdef BELORA_PLAN
+    Plan_Komutlari,
+    Gecmis_Komutlari,
+#endif
 };
 
 }  // namespace belora::cli

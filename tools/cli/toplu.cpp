@@ -131,10 +131,15 @@ int Toplu_Calistir(TOrtam& o, const TToplu& t, bool saat, const TToplu_Islem& op
   } else if (!Cihaz_Listesi_Oku(o, *t.Ini, liste, rc)) {
     return rc;
   }
+  return Listeyi_Calistir(o, liste, *t.Paralel, saat, op);
+}
+
+int Listeyi_Calistir(TOrtam& o, const std::vector<fleet::TController>& liste, const std::string& paralel, bool saat,
+                     const TToplu_Islem& op, std::vector<fleet::TResult>* Sonuclar) {
   fleet::TFleetRun run;
-  if (!t.Paralel->empty()) {
-    const int64_t n = iMath::Str_Int(*t.Paralel, -1);
-    if (n < 1 || n > 256) return o.Kullanim_Hatasi("--parallel 1..256 olmalı: " + *t.Paralel);
+  if (!paralel.empty()) {
+    const int64_t n = iMath::Str_Int(paralel, -1);
+    if (n < 1 || n > 256) return o.Kullanim_Hatasi("--parallel 1..256 olmalı: " + paralel);
     run.Parallel = int(n);
   }
   std::vector<fleet::TResult> sonuclar;
@@ -146,7 +151,9 @@ int Toplu_Calistir(TOrtam& o, const TToplu& t, bool saat, const TToplu_Islem& op
   }
   Tablo(o, sonuclar, saat);
   o.out << Ozet(sonuclar, saat) << "\n";
-  return std::any_of(sonuclar.begin(), sonuclar.end(), Sorunlu) ? kCihaz_Hatasi : kBasari;
+  const int sonuc = std::any_of(sonuclar.begin(), sonuclar.end(), Sorunlu) ? kCihaz_Hatasi : kBasari;
+  if (Sonuclar) *Sonuclar = std::move(sonuclar);
+  return sonuc;
 }
 
 }  // namespace belora::cli

@@ -25,6 +25,8 @@ extern const char kToplu_Notu[];
 // is a usage error (rc set).
 bool Konumlar(TOrtam& o, const TToplu& t, std::string& addr, std::string& deger, const std::string& ad, int& rc);
 
+// The folder of the program's own "Cihazlar.ini" (and "plan.toml"), ending with a separator.
+std::string Ayar_Klasoru();
 // The controller list "Cihazlar.ini" (ini: another file; empty: the program's own).
 bool Cihaz_Listesi_Oku(TOrtam& o, const std::string& ini, std::vector<fleet::TController>& liste, int& rc);
 
@@ -34,5 +36,9 @@ using TToplu_Islem =
 // the table and the summary; saat adds the clock columns. kBasari only when every
 // controller ended stOk.
 int Toplu_Calistir(TOrtam& o, const TToplu& t, bool saat, const TToplu_Islem& op, const std::string& addr = "");
+// The same on a list already chosen; paralel is --parallel as given. Sonuclar, when given,
+// receives the outcomes.
+int Listeyi_Calistir(TOrtam& o, const std::vector<fleet::TController>& liste, const std::string& paralel, bool saat,
+                     const TToplu_Islem& op, std::vector<fleet::TResult>* Sonuclar = nullptr);
 
 }  // namespace belora::cli

@@ -1,0 +1,292 @@
+#include "journal/journal.h"
+
+#include <sqlite3.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+
+#ifndef _WIN32
+#include <pwd.h>
+#include <unistd.h>
+#endif
+
+namespace belora::journal {
+namespace {
+
+// "BelJ": marks a database as a journal of ours, so a stranger's file is never written.
+constexpr int kUygulama_Kimligi = 0x42656C4A;
+constexpr int kBekleme_Ms = 10000;
+
+constexpr const char* kSema =
+    "CREATE TABLE IF NOT EXISTS kayit ("
+    " id INTEGER PRIMARY KEY,"
+    " zaman INTEGER NOT NULL,"
+    " kullanici TEXT NOT NULL, arac TEXT NOT NULL, cihaz TEXT NOT NULL, adres TEXT NOT NULL,"
+    " islem TEXT NOT NULL, basarili INTEGER NOT NULL, sonuc TEXT NOT NULL, ayrinti TEXT NOT NULL);"
+    "CREATE INDEX IF NOT EXISTS kayit_zaman ON kayit(zaman, id);";
+
+class TKomut {
+ public:
+  TKomut(sqlite3* db, const std::string& sql) { FKod = sqlite3_prepare_v2(db, sql.c_str(), -1, &FS, nullptr); }
+  ~TKomut() { sqlite3_finalize(FS); }
+  TKomut(const TKomut&) = delete;
+  TKomut& operator=(const TKomut&) = delete;
+  bool Hazir() const { return FKod == SQLITE_OK; }
+  int Kod() const { return FKod; }
+  sqlite3_stmt* operator*() const { return FS; }
+
+ private:
+  sqlite3_stmt* FS = nullptr;
+  int FKod = SQLITE_OK;
+};
+
+std::string Metin(sqlite3_stmt* s, int i) {
+  const unsigned char* t = sqlite3_column_text(s, i);
+  return t ? reinterpret_cast<const char*>(t) : "";
+}
+
+bool Bozuk(int kod) { return kod == SQLITE_NOTADB || kod == SQLITE_CORRUPT; }
+
+std::string Zaman_Eki() {
+  const std::time_t t = std::time(nullptr);
+  std::tm tm{};
+#ifdef _WIN32
+  localtime_s(&tm, &t);
+#else
+  localtime_r(&t, &tm);
+#endif
+  char b[32];
+  std::strftime(b, sizeof b, "%Y%m%d-%H%M%S", &tm);
+  return b;
+}
+
+}  // namespace
+
+struct TJournal::TVeri {
+  sqlite3* Db = nullptr;
+  ~TVeri() { sqlite3_close_v2(Db); }
+
+  std::string Hata(const char* ne) const { return std::string(ne) + ": " + (Db ? sqlite3_errmsg(Db) : "bellek yok"); }
+  int Calistir(const char* sql) { return sqlite3_exec(Db, sql, nullptr, nullptr, nullptr); }
+
+  // 0 when the file is a journal of ours (or new), else the SQLite code that says why not.
+  int Hazirla() {
+    int kod = sqlite3_busy_timeout(Db, kBekleme_Ms);
+    int kimlik = 0, tablo = 0;
+    {
+      TKomut k(Db, "PRAGMA application_id");
+      if (!k.Hazir()) return k.Kod();
+      if ((kod = sqlite3_step(*k)) != SQLITE_ROW) return kod;
+      kimlik = sqlite3_column_int(*k, 0);
+    }
+    {
+      TKomut k(Db, "SELECT count(*) FROM sqlite_master");
+      if (!k.Hazir()) return k.Kod();
+      if ((kod = sqlite3_step(*k)) != SQLITE_ROW) return kod;
+      tablo = sqlite3_column_int(*k, 0);
+    }
+    if (tablo > 0 && kimlik != kUygulama_Kimligi) return SQLITE_NOTADB;
+    if ((kod = Calistir("PRAGMA journal_mode=WAL")) != SQLITE_OK) return kod;
+    // In WAL mode this loses at most the last entries on a power cut, never the file.
+    if ((kod = Calistir("PRAGMA synchronous=NORMAL")) != SQLITE_OK) return kod;
+    if (tablo > 0) return SQLITE_OK;
+    if ((kod = Calistir("BEGIN IMMEDIATE")) != SQLITE_OK) return kod;
+    kod = Calistir(kSema);
+    if (kod == SQLITE_OK)
+      kod = Calistir(("PRAGMA application_id=" + std::to_string(kUygulama_Kimligi)).c_str());
+    if (kod != SQLITE_OK) {
+      Calistir("ROLLBACK");
+      return kod;
+    }
+    return Calistir("COMMIT");
+  }
+};
+
+TJournal::TJournal() = default;
+TJournal::~TJournal() = default;
+
+std::string TJournal::Varsayilan_Yol() {
+  if (const char* j = std::getenv("BELORA_JOURNAL"); j && *j) return j;
+  std::string klasor;
+  if (const char* x = std::getenv("XDG_STATE_HOME"); x && *x)
+    klasor = x;
+  else if (const char* h = std::getenv("HOME"); h && *h)
+    klasor = std::string(h) + "/.local/state";
+  else
+    klasor = ".";
+  return klasor + "/belora/journal.sqlite";
+}
+
+bool TJournal::Acik() const { return F && F->Db; }
+
+bool TJournal::Ac(const std::string& Yol, std::string& Hata, std::string* Uyari) {
+  F.reset();
+  FYol = Yol;
+  std::error_code ec;
+  const std::filesystem::path yol(Yol);
+  if (yol.has_parent_path()) std::filesystem::create_directories(yol.parent_path(), ec);
+  for (int deneme = 0; deneme < 2; ++deneme) {
+    auto v = std::make_unique<TVeri>();
+    int kod = sqlite3_open_v2(Yol.c_str(), &v->Db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+                              nullptr);
+    if (kod == SQLITE_OK) kod = v->Hazirla();
+    if (kod == SQLITE_OK) {
+      F = std::move(v);
+      return true;
+    }
+    if (!Bozuk(kod) || deneme > 0) {
+      Hata = "Günlük açılamadı: " + Yol + ": " + (v->Db ? sqlite3_errmsg(v->Db) : sqlite3_errstr(kod));
+      return false;
+    }
+    // Damaged, or someone else's: kept as it is under another name, never written over.
+    v.reset();
+    const std::string kenar = Yol + ".bozuk-" + Zaman_Eki();
+    std::filesystem::rename(yol, kenar, ec);
+    if (ec) {
+      Hata = "Günlük bozuk ve kenara alınamadı: " + Yol + ": " + ec.message();
+      return false;
+    }
+    for (const char* ek : {"-wal", "-shm"}) std::filesystem::rename(Yol + ek, kenar + ek, ec);
+    if (Uyari) *Uyari = "Günlük dosyası bozuktu; " + kenar + " adıyla kenara alındı, yeni bir günlük başlatıldı.";
+  }
+  return false;
+}
+
+bool TJournal::Yaz(TKayit Kayit, std::string& Hata) {
+  if (!Acik()) return Hata = "Günlük açık değil", false;
+  if (Kayit.Zaman_Ms == 0) Kayit.Zaman_Ms = Simdi_Ms();
+  TKomut k(F->Db,
+           "INSERT INTO kayit (zaman, kullanici, arac, cihaz, adres, islem, basarili, sonuc, ayrinti) "
+           "VALUES (?,?,?,?,?,?,?,?,?)");
+  if (!k.Hazir()) return Hata = F->Hata("Günlüğe yazılamadı"), false;
+  sqlite3_bind_int64(*k, 1, Kayit.Zaman_Ms);
+  int i = 2;
+  for (const std::string* s : {&Kayit.Kullanici, &Kayit.Arac, &Kayit.Cihaz, &Kayit.Adres, &Kayit.Islem})
+    sqlite3_bind_text(*k, i++, s->c_str(), int(s->size()), SQLITE_TRANSIENT);
+  sqlite3_bind_int(*k, 7, Kayit.Basarili ? 1 : 0);
+  sqlite3_bind_text(*k, 8, Kayit.Sonuc.c_str(), int(Kayit.Sonuc.size()), SQLITE_TRANSIENT);
+  sqlite3_bind_text(*k, 9, Kayit.Ayrinti.c_str(), int(Kayit.Ayrinti.size()), SQLITE_TRANSIENT);
+  if (sqlite3_step(*k) != SQLITE_DONE) return Hata = F->Hata("Günlüğe yazılamadı"), false;
+  return true;
+}
+
+namespace {
+
+// The WHERE clause of a query and its values, in order.
+struct TKosul {
+  std::string Sql;
+  std::vector<std::pair<bool, std::string>> Metinler;  // (is integer, value)
+  void Ekle(const char* parca, std::string deger, bool sayi) {
+    Sql += Sql.empty() ? " WHERE " : " AND ";
+    Sql += parca;
+    Metinler.emplace_back(sayi, std::move(deger));
+  }
+  void Bagla(sqlite3_stmt* s) const {
+    for (size_t i = 0; i < Metinler.size(); ++i) {
+      if (Metinler[i].first)
+        sqlite3_bind_int64(s, int(i + 1), std::stoll(Metinler[i].second));
+      else
+        sqlite3_bind_text(s, int(i + 1), Metinler[i].second.c_str(), -1, SQLITE_TRANSIENT);
+    }
+  }
+};
+
+TKosul Kosul(const TSorgu& q) {
+  TKosul k;
+  if (q.Baslangic_Ms) k.Ekle("zaman >= ?", std::to_string(*q.Baslangic_Ms), true);
+  if (q.Bitis_Ms) k.Ekle("zaman < ?", std::to_string(*q.Bitis_Ms), true);
+  if (!q.Cihaz.empty()) k.Ekle("cihaz = ?", q.Cihaz, false);
+  if (!q.Islem.empty()) k.Ekle("islem = ?", q.Islem, false);
+  if (q.Basarili) k.Ekle("basarili = ?", *q.Basarili ? "1" : "0", true);
+  return k;
+}
+
+}  // namespace
+
+bool TJournal::Oku(const TSorgu& Sorgu, std::vector<TKayit>& Kayitlar, std::string& Hata) {
+  Kayitlar.clear();
+  if (!Acik()) return Hata = "Günlük açık değil", false;
+  const TKosul kosul = Kosul(Sorgu);
+  TKomut k(F->Db, "SELECT id, zaman, kullanici, arac, cihaz, adres, islem, basarili, sonuc, ayrinti FROM kayit" +
+                      kosul.Sql + " ORDER BY zaman DESC, id DESC LIMIT ? OFFSET ?");
+  if (!k.Hazir()) return Hata = F->Hata("Günlük okunamadı"), false;
+  kosul.Bagla(*k);
+  sqlite3_bind_int64(*k, int(kosul.Metinler.size() + 1), Sorgu.Sinir);
+  sqlite3_bind_int64(*k, int(kosul.Metinler.size() + 2), Sorgu.Atla);
+  int kod;
+  while ((kod = sqlite3_step(*k)) == SQLITE_ROW) {
+    TKayit r;
+    r.Id = sqlite3_column_int64(*k, 0);
+    r.Zaman_Ms = sqlite3_column_int64(*k, 1);
+    r.Kullanici = Metin(*k, 2);
+    r.Arac = Metin(*k, 3);
+    r.Cihaz = Metin(*k, 4);
+    r.Adres = Metin(*k, 5);
+    r.Islem = Metin(*k, 6);
+    r.Basarili = sqlite3_column_int(*k, 7) != 0;
+    r.Sonuc = Metin(*k, 8);
+    r.Ayrinti = Metin(*k, 9);
+    Kayitlar.push_back(std::move(r));
+  }
+  if (kod != SQLITE_DONE) return Hata = F->Hata("Günlük okunamadı"), false;
+  return true;
+}
+
+bool TJournal::Say(const TSorgu& Sorgu, int64_t& Sayi, std::string& Hata) {
+  if (!Acik()) return Hata = "Günlük açık değil", false;
+  const TKosul kosul = Kosul(Sorgu);
+  TKomut k(F->Db, "SELECT count(*) FROM kayit" + kosul.Sql);
+  if (!k.Hazir()) return Hata = F->Hata("Günlük okunamadı"), false;
+  kosul.Bagla(*k);
+  if (sqlite3_step(*k) != SQLITE_ROW) return Hata = F->Hata("Günlük okunamadı"), false;
+  Sayi = sqlite3_column_int64(*k, 0);
+  return true;
+}
+
+bool TJournal::Son_Id(int64_t& Id, std::string& Hata) {
+  if (!Acik()) return Hata = "Günlük açık değil", false;
+  TKomut k(F->Db, "SELECT coalesce(max(id), 0) FROM kayit");
+  if (!k.Hazir() || sqlite3_step(*k) != SQLITE_ROW) return Hata = F->Hata("Günlük okunamadı"), false;
+  Id = sqlite3_column_int64(*k, 0);
+  return true;
+}
+
+std::string Sistem_Kullanicisi() {
+#ifndef _WIN32
+  if (const passwd* p = ::getpwuid(::geteuid()); p && p->pw_name) return p->pw_name;
+  if (const char* u = std::getenv("USER")) return u;
+#else
+  if (const char* u = std::getenv("USERNAME")) return u;
+#endif
+  return "?";
+}
+
+int64_t Simdi_Ms() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+std::string Yerel_Zaman(int64_t Zaman_Ms) {
+  const std::time_t t = std::time_t(Zaman_Ms / 1000);
+  std::tm tm{};
+  long fark = 0;
+#ifdef _WIN32
+  localtime_s(&tm, &t);
+  std::tm utc{};
+  gmtime_s(&utc, &t);
+  fark = long(std::difftime(std::mktime(&tm), std::mktime(&utc)));
+#else
+  localtime_r(&t, &tm);
+  fark = tm.tm_gmtoff;
+#endif
+  char b[96];
+  const int dk = int((fark < 0 ? -fark : fark) / 60 % 1440);
+  std::snprintf(b, sizeof b, "%04d-%02d-%02dT%02d:%02d:%02d%c%02d:%02d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
+                tm.tm_hour, tm.tm_min, tm.tm_sec, fark < 0 ? '-' : '+', dk / 60, dk % 60);
+  return b;
+}
+
+}  // namespace belora::journal
