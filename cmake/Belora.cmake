@@ -52,6 +52,7 @@ function(belora_test name)
   endif()
   include(GoogleTest)
   # A hung test fails after five minutes instead of holding CI for ctest's 25.
+  # Changes the tests make are journalled in the build folder, not in the user's journal.
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "BELORA_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data" TIMEOUT 300)
+    PROPERTIES ENVIRONMENT "BELORA_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data;BELORA_JOURNAL=${CMAKE_BINARY_DIR}/test-journal.sqlite" TIMEOUT 300)
 endfunction()

@@ -6,6 +6,8 @@
 
 #include "devicelib/result_text.h"
 #include "fleet/fleet_run.h"
+#include "platform/hooks.h"
+#include "protocol/channel.h"
 #include "schedule/week_compare.h"
 #include "support/izaman.h"
 
@@ -93,6 +95,28 @@ bool Saat_Farki(TBaglanti& b, const std::function<TDateTime()>& now, TResult& r)
   return true;
 }
 
+// One journal entry per controller that was worked; one never started changed nothing.
+std::vector<TResult> Kaydet(std::vector<TResult> results, const char* islem,
+                            const std::function<std::string(const TResult&)>& ayrinti = {}) {
+  for (const auto& r : results) {
+    if (r.State == TState::stCancelled && r.Code == 0) continue;
+    const std::string& src = r.Controller.Source;
+    hooks::Record_Change({r.Controller.Name,
+                          src + (TAHaberlesme::COM_Port_mu(src) ? "@" : ":") + std::to_string(r.Controller.Port), islem,
+                          r.Ok(), r.Text, ayrinti ? ayrinti(r) : ""});
+  }
+  return results;
+}
+
+int Zil_Sayisi(const TZilGunleri& week, const std::vector<int>& gunler) {
+  int n = 0;
+  for (int d : gunler)
+    for (int b = 0; b < week.Gun(d)->Count(); ++b) n += (*week.Gun(d))[b]->Bos() ? 0 : 1;
+  return n;
+}
+
+std::vector<int> Tum_Gunler() { return {1, 2, 3, 4, 5, 6, 7}; }
+
 std::string Sn(double s) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%+.0f", s);
@@ -126,25 +150,32 @@ std::vector<TResult> TFleetRun::Write_Week(const std::vector<TController>& Contr
   TZilGunleri beklenen;
   Kopyala(beklenen, Week);
   beklenen.Sirala();
-  return detail::Run(Controllers, Parallel, FCancel, On_Result, [&](TResult& r) {
-    TBaglanti b(r.Controller);
-    TZilGunleri hafta;
-    Kopyala(hafta, beklenen);
-    hafta.Devices = &b.Devices;
-    TSessiz_Gosterge g;
-    if (!hafta.Tum_Gunlerin_Programlarini_Cihaza_Yaz(b.Cihaz, g)) return Basarisiz(r, b.Lib(), "Yazılamadı");
-    Oku_Karsilastir(b, beklenen, r, "Geri okunamadı", "Geri okunan program farklı", "Yazıldı ve doğrulandı");
-  });
+  const std::string ayrinti = "7 gün, " + std::to_string(Zil_Sayisi(beklenen, Tum_Gunler())) + " zil";
+  return Kaydet(detail::Run(Controllers, Parallel, FCancel, On_Result,
+                            [&](TResult& r) {
+                              TBaglanti b(r.Controller);
+                              TZilGunleri hafta;
+                              Kopyala(hafta, beklenen);
+                              hafta.Devices = &b.Devices;
+                              TSessiz_Gosterge g;
+                              if (!hafta.Tum_Gunlerin_Programlarini_Cihaza_Yaz(b.Cihaz, g))
+                                return Basarisiz(r, b.Lib(), "Yazılamadı");
+                              Oku_Karsilastir(b, beklenen, r, "Geri okunamadı", "Geri okunan program farklı",
+                                              "Yazıldı ve doğrulandı");
+                            }),
+                islem::kHafta_Yazma, [&](const TResult&) { return ayrinti; });
 }
 
 std::vector<TResult> TFleetRun::Verify_Week(const std::vector<TController>& Controllers, const TZilGunleri& Week) {
   TZilGunleri beklenen;
   Kopyala(beklenen, Week);
   beklenen.Sirala();
-  return detail::Run(Controllers, Parallel, FCancel, On_Result, [&](TResult& r) {
-    TBaglanti b(r.Controller);
-    Oku_Karsilastir(b, beklenen, r, "Okunamadı", "Farklı", "Aynı");
-  });
+  return Kaydet(detail::Run(Controllers, Parallel, FCancel, On_Result,
+                            [&](TResult& r) {
+                              TBaglanti b(r.Controller);
+                              Oku_Karsilastir(b, beklenen, r, "Okunamadı", "Farklı", "Aynı");
+                            }),
+                islem::kHafta_Dogrulama);
 }
 
 std::vector<TResult> TFleetRun::Check_Clocks(const std::vector<TController>& Controllers) {
@@ -169,7 +200,7 @@ std::vector<TResult> TFleetRun::Apply_Week(const std::vector<TController>& Contr
   Kopyala(beklenen, Week);
   beklenen.Sirala();
   const std::function<TDateTime()> now = Now ? Now : [] { return iZaman::Now(); };
-  return detail::Run(Controllers, Parallel, FCancel, On_Result, [&](TResult& r) {
+  auto sonuclar = detail::Run(Controllers, Parallel, FCancel, On_Result, [&](TResult& r) {
     if (!fazla.empty()) {
       r.State = TState::stFailed;
       r.Code = rcRefused;
@@ -222,12 +253,21 @@ std::vector<TResult> TFleetRun::Apply_Week(const std::vector<TController>& Contr
         r.State == TState::stOk)
       bitir("Yazıldı ve doğrulandı: " + Gun_Listesi(r.Days));
   });
+  if (Options.Dry_Run) return sonuclar;
+  return Kaydet(std::move(sonuclar), islem::kPlan_Uygulama, [&](const TResult& r) {
+    std::string s = Options.Detail;
+    const auto ekle = [&](const std::string& parca) { s += (s.empty() ? "" : "; ") + parca; };
+    if (!r.Days.empty() && r.Ok())
+      ekle(std::to_string(r.Days.size()) + " gün yazıldı, " + std::to_string(Zil_Sayisi(beklenen, r.Days)) + " zil");
+    if (r.Clock_Set) ekle("saat ayarlandı");
+    return s;
+  });
 }
 
 std::vector<TResult> TFleetRun::Set_Clocks(const std::vector<TController>& Controllers, TDateTime At) {
   // A controller that waited for its turn gets At plus the wait, not a time already past.
   const auto start = std::chrono::steady_clock::now();
-  return detail::Run(Controllers, Parallel, FCancel, On_Result, [&](TResult& r) {
+  return Kaydet(detail::Run(Controllers, Parallel, FCancel, On_Result, [&](TResult& r) {
     TBaglanti b(r.Controller);
     const double gecen = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const TDateTime at = At + gecen / 86400.0;
@@ -236,7 +276,7 @@ std::vector<TResult> TFleetRun::Set_Clocks(const std::vector<TController>& Contr
     r.State = TState::stOk;
     r.Device_Time = at;
     r.Text = "Saat ayarlandı";
-  });
+  }), islem::kSaat_Kurma);
 }
 
 }  // namespace belora::fleet

@@ -51,7 +51,8 @@ struct TResult {
 
 struct TApply_Options {
   double Clock_Limit_S = 0;  // a clock off by more is set from the PC; 0 = clocks are left alone
-  bool Dry_Run = false;      // read and compare only
+  bool Dry_Run = false;      // read and compare only (and nothing journalled)
+  std::string Detail;        // the start of each journal entry's detail ("2026-10-22 haftası")
 };
 
 // Controllers whose clock is further off than this are marked.
@@ -72,7 +73,8 @@ class TFleetRun {
   TFleetRun();
 
   // Each operation returns one result per controller, in the order given, when every
-  // worker has ended. Cancel (from the GUI thread, a signal handler or any thread) lets
+  // worker has ended; each controller worked on is reported for the journal
+  // (hooks::Record_Change), a clock check and a dry run excepted. Cancel (from the GUI thread, a signal handler or any thread) lets
   // running controllers finish their exchange and starts no more: those end stCancelled.
   std::vector<TResult> Write_Week(const std::vector<TController>& Controllers, const TZilGunleri& Week);
   // Reads each controller's week and compares it with Week.

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/change_record.h"
+
 namespace belora::journal {
 
 // The tool that made a change, as the journal names it.
@@ -14,17 +16,6 @@ inline constexpr const char* kPencere = "pencere";
 inline constexpr const char* kCli = "cli";
 inline constexpr const char* kServis = "servis";
 
-// The actions, as the journal names them.
-namespace islem {
-inline constexpr const char* kHafta_Yazma = "hafta yazma";
-inline constexpr const char* kHafta_Dogrulama = "hafta doğrulama";
-inline constexpr const char* kHafta_Silme = "hafta silme";
-inline constexpr const char* kSaat_Kurma = "saat kurma";
-inline constexpr const char* kRole = "röle";
-inline constexpr const char* kModul_Ayarlari = "modül ayarları";
-inline constexpr const char* kYazilim_Guncelleme = "yazılım güncelleme";
-inline constexpr const char* kPlan_Uygulama = "plan uygulama";
-}  // namespace islem
 
 struct TKayit {
   int64_t Id = 0;        // given by the journal
@@ -33,7 +24,7 @@ struct TKayit {
   std::string Arac;       // kPencere, kCli, kServis
   std::string Cihaz;      // the controller's or module's name
   std::string Adres;      // "host:port" or the module's MAC
-  std::string Islem;      // one of islem::
+  std::string Islem;      // one of belora::islem::
   bool Basarili = false;
   std::string Sonuc;    // the result text the operator saw
   std::string Ayrinti;  // days changed, bell count, ...

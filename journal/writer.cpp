@@ -30,4 +30,15 @@ void TYazici::Yaz(TKayit Kayit) {
   }
 }
 
+void TYazici::Yaz(const TDegisiklik& D) {
+  TKayit k;
+  k.Cihaz = D.Cihaz;
+  k.Adres = D.Adres;
+  k.Islem = D.Islem;
+  k.Basarili = D.Basarili;
+  k.Sonuc = D.Sonuc;
+  k.Ayrinti = D.Ayrinti;
+  Yaz(std::move(k));
+}
+
 }  // namespace belora::journal

@@ -17,6 +17,7 @@ class TYazici {
   void Set_Oturum(const std::string& Ad);
   // Fills time, user and tool; safe from several threads.
   void Yaz(TKayit Kayit);
+  void Yaz(const TDegisiklik& D);
   const std::string& Yol() const { return FYol; }
 
  private:

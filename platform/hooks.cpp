@@ -12,6 +12,7 @@ std::atomic<bool> g_has_pump{false};
 std::function<void(const std::function<void()>&)> g_dispatcher;
 std::function<void(const std::string&)> g_notice;
 std::function<void(TPeriodicSource*, std::exception_ptr)> g_unhandled;
+std::function<void(const TDegisiklik&)> g_recorder;
 
 template <class T>
 T snapshot(const T& hook) {
@@ -64,6 +65,15 @@ void Show_Notice(const std::string& text) {
 void Set_Notice_Hook(std::function<void(const std::string&)> hook) {
   std::lock_guard<std::mutex> guard(g_lock);
   g_notice = std::move(hook);
+}
+
+void Record_Change(const TDegisiklik& change) {
+  if (auto recorder = snapshot(g_recorder)) recorder(change);
+}
+
+void Set_Change_Recorder(std::function<void(const TDegisiklik&)> recorder) {
+  std::lock_guard<std::mutex> guard(g_lock);
+  g_recorder = std::move(recorder);
 }
 
 void Handle_Unhandled_Error(TPeriodicSource* Sender, std::exception_ptr E) {

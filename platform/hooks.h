@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/change_record.h"
+
 namespace belora::hooks {
 
 // Lets the GUI process pending messages; a no-op until the GUI installs its pump.
@@ -32,6 +34,11 @@ class TQuietNotices {
  private:
   bool FPrevious;
 };
+
+// A change made to a controller or a module, for the journal. Headless default: dropped.
+// Called on the thread that made the change; the recorder must be safe from any thread.
+void Record_Change(const TDegisiklik& change);
+void Set_Change_Recorder(std::function<void(const TDegisiklik&)> recorder);
 
 // A source of repeated events (a timer) that can be switched off after an error of its own.
 class TPeriodicSource {

@@ -151,12 +151,12 @@ TEST_F(Fleet, ApplyWritesOnlyTheDaysThatDifferAndSetsOnlyAClockThatIsOff) {
   week.Gun(2)->Clear();
   Add(week, 2, "13:00", "13:00:05", 3);
   Add(week, 5, "08:00", "08:00:05", 1);
-  const fleet::TApply_Options options{30, false};
+  const fleet::TApply_Options options{30, false, ""};
 
   // A dry run reads and says, and changes nothing.
   TBytes before;
   files::Read_All(sims_["right"]->State_File(), before);
-  auto results = run.Apply_Week(list, week, {30, true});
+  auto results = run.Apply_Week(list, week, {30, true, ""});
   // The simulator's clock counts whole seconds: 120 or 121 behind.
   EXPECT_EQ(results[0].Text.rfind("Yazılacak: Salı, Cuma; saat -12", 0), 0u) << results[0].Text;
   EXPECT_EQ(results[1].Text, "Yazılacak: Salı, Cuma");

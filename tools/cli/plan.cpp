@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <map>
 
-#include "journal/writer.h"
 #include "plan/plan_file.h"
 #include "plan/year_plan.h"
 #include "platform/codepage.h"
@@ -146,18 +145,6 @@ std::vector<fleet::TController> Planin_Cihazlari(const plan::TPlan& p, const std
   return secilen;
 }
 
-std::string Ayrinti(const fleet::TResult& r, const TTarih& d, const TZilGunleri& hafta) {
-  std::string s = d.Metin() + " haftası";
-  if (!r.Days.empty() && r.Ok()) {
-    int zil = 0;
-    for (int g : r.Days)
-      for (int b = 0; b < hafta.Gun(g)->Count(); ++b) zil += (*hafta.Gun(g))[b]->Bos() ? 0 : 1;
-    s += "; " + std::to_string(r.Days.size()) + " gün yazıldı, " + std::to_string(zil) + " zil";
-  }
-  if (r.Clock_Set) s += "; saat ayarlandı";
-  return s;
-}
-
 int Apply(TOrtam& o, const std::string& dosya_arg, const std::string& tarih, const std::string& ini,
           const std::string& paralel, bool kuru) {
   int rc = 0;
@@ -175,27 +162,10 @@ int Apply(TOrtam& o, const std::string& dosya_arg, const std::string& tarih, con
       o.err << " " << Gun_Adi(k.Tarih.Hafta_Gunu()) << "=" << k.Secim.Metin();
     o.err << (kuru ? " (deneme: hiçbir şey yazılmaz)\n" : "\n");
   }
-  const fleet::TApply_Options secenek{double(p.Plan().Saat_Siniri), kuru};
-  std::vector<fleet::TResult> sonuclar;
-  rc = Listeyi_Calistir(
+  const fleet::TApply_Options secenek{double(p.Plan().Saat_Siniri), kuru, d.Metin() + " haftası"};
+  return Listeyi_Calistir(
       o, cihazlar, paralel, false,
-      [&](fleet::TFleetRun& run, const std::vector<fleet::TController>& l) { return run.Apply_Week(l, hafta, secenek); },
-      &sonuclar);
-  if (rc == kKullanim_Hatasi || kuru) return rc;
-  const char* arac = std::getenv("BELORA_TOOL");
-  journal::TYazici gunluk(arac && std::string(arac) == journal::kServis ? journal::kServis : journal::kCli,
-                          [&](const std::string& u) { o.err << "uyarı: " << u << "\n"; });
-  for (const auto& r : sonuclar) {
-    journal::TKayit k;
-    k.Cihaz = r.Controller.Name;
-    k.Adres = Adres_Metni(r.Controller.Source, int(r.Controller.Port));
-    k.Islem = journal::islem::kPlan_Uygulama;
-    k.Basarili = r.Ok();
-    k.Sonuc = r.Text;
-    k.Ayrinti = Ayrinti(r, d, hafta);
-    gunluk.Yaz(std::move(k));
-  }
-  return rc;
+      [&](fleet::TFleetRun& run, const std::vector<fleet::TController>& l) { return run.Apply_Week(l, hafta, secenek); });
 }
 
 // One letter per named week, its own first letter where free: a month's cell is "28y*".

@@ -135,7 +135,7 @@ int Toplu_Calistir(TOrtam& o, const TToplu& t, bool saat, const TToplu_Islem& op
 }
 
 int Listeyi_Calistir(TOrtam& o, const std::vector<fleet::TController>& liste, const std::string& paralel, bool saat,
-                     const TToplu_Islem& op, std::vector<fleet::TResult>* Sonuclar) {
+                     const TToplu_Islem& op) {
   fleet::TFleetRun run;
   if (!paralel.empty()) {
     const int64_t n = iMath::Str_Int(paralel, -1);
@@ -151,9 +151,7 @@ int Listeyi_Calistir(TOrtam& o, const std::vector<fleet::TController>& liste, co
   }
   Tablo(o, sonuclar, saat);
   o.out << Ozet(sonuclar, saat) << "\n";
-  const int sonuc = std::any_of(sonuclar.begin(), sonuclar.end(), Sorunlu) ? kCihaz_Hatasi : kBasari;
-  if (Sonuclar) *Sonuclar = std::move(sonuclar);
-  return sonuc;
+  return std::any_of(sonuclar.begin(), sonuclar.end(), Sorunlu) ? kCihaz_Hatasi : kBasari;
 }
 
 }  // namespace belora::cli

@@ -36,9 +36,8 @@ using TToplu_Islem =
 // the table and the summary; saat adds the clock columns. kBasari only when every
 // controller ended stOk.
 int Toplu_Calistir(TOrtam& o, const TToplu& t, bool saat, const TToplu_Islem& op, const std::string& addr = "");
-// The same on a list already chosen; paralel is --parallel as given. Sonuclar, when given,
-// receives the outcomes.
+// The same on a list already chosen; paralel is --parallel as given.
 int Listeyi_Calistir(TOrtam& o, const std::vector<fleet::TController>& liste, const std::string& paralel, bool saat,
-                     const TToplu_Islem& op, std::vector<fleet::TResult>* Sonuclar = nullptr);
+                     const TToplu_Islem& op);
 
 }  // namespace belora::cli

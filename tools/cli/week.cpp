@@ -1,6 +1,8 @@
 // The week: between schedule files and a controller.
 #include <algorithm>
 
+#include "devicelib/result_text.h"
+#include "platform/hooks.h"
 #include "schedule/schedule_file.h"
 #include "schedule/week.h"
 #include "schedule/week_compare.h"
@@ -53,12 +55,21 @@ bool Dosya_Oku(TOrtam& o, const std::string& file, TZilGunleri& week, int& rc) {
   return false;
 }
 
-bool Yaz(TOrtam& o, const TAdres& a, TZilGunleri& week, const std::string& hata, int& rc) {
+void Kaydet(const TAdres& a, const char* islem, bool ok, const std::string& sonuc, const std::string& ayrinti) {
+  hooks::Record_Change({"", Adres_Metni(a), islem, ok, sonuc, ayrinti});
+}
+
+// Writes the week and journals how it went (islem: a write or a clear).
+bool Yaz(TOrtam& o, const TAdres& a, TZilGunleri& week, const char* islem, const std::string& hata, int& rc) {
   TOturum s(a);
   TSatir_Gosterge gosterge(o.err, o.progress);
   week.Devices = &s.Devices;
-  if (week.Tum_Gunlerin_Programlarini_Cihaza_Yaz(s.Cihaz, gosterge)) return true;
+  if (week.Tum_Gunlerin_Programlarini_Cihaza_Yaz(s.Cihaz, gosterge)) {
+    Kaydet(a, islem, true, islem == islem::kHafta_Silme ? "Silindi" : "Yazıldı", Ozet(week));
+    return true;
+  }
   rc = Cihaz_Hatasi(o, hata, s);
+  Kaydet(a, islem, false, hata + " " + Sonuc_Metni(s.Lib().Result(), TSonuc_Bicimi::Neden), Ozet(week));
   return false;
 }
 
@@ -90,7 +101,7 @@ int Week_Write(TOrtam& o, const TToplu& t, std::string addr, std::string file) {
   if (!Adres_Al(o, addr, a, rc) || !Dosya_Oku(o, file, week, rc)) return rc;
   const std::string fazla = Fazla_Zil_Hatasi(week);
   if (!fazla.empty()) return o.Dosya_Hatasi(file, fazla);
-  if (!Yaz(o, a, week, "Zil programları cihaza yazılamadı!", rc)) return rc;
+  if (!Yaz(o, a, week, islem::kHafta_Yazma, "Zil programları cihaza yazılamadı!", rc)) return rc;
   return o.Basari("Yazıldı: " + Ozet(week) + " → " + Adres_Metni(a));
 }
 
@@ -100,7 +111,7 @@ int Week_Clear(TOrtam& o, const std::string& addr) {
   if (!Adres_Al(o, addr, a, rc)) return rc;
   TZilGunleri week;
   week.Clear();
-  if (!Yaz(o, a, week, "Cihazdaki programlar silinemedi!", rc)) return rc;
+  if (!Yaz(o, a, week, islem::kHafta_Silme, "Cihazdaki programlar silinemedi!", rc)) return rc;
   return o.Basari("Silindi: " + std::to_string(kGun_Sayisi) + " gün → " + Adres_Metni(a));
 }
 
@@ -125,8 +136,13 @@ int Week_Verify(TOrtam& o, const TToplu& t, std::string addr, std::string file) 
   expected.Sirala();
   TOturum s(a);
   TZilGunleri actual;
-  if (!Oku(o, s, actual)) return Cihaz_Hatasi(o, "Zil programları cihazdan yüklenemedi!", s);
+  if (!Oku(o, s, actual)) {
+    Kaydet(a, islem::kHafta_Dogrulama, false,
+           "Zil programları cihazdan yüklenemedi! " + Sonuc_Metni(s.Lib().Result(), TSonuc_Bicimi::Neden), file);
+    return Cihaz_Hatasi(o, "Zil programları cihazdan yüklenemedi!", s);
+  }
   int differences = 0;
+  std::string farkli;
   for (int d = 1; d <= kGun_Sayisi; ++d) {
     const auto want = Zil_Satirlari(*expected.Gun(d)), got = Zil_Satirlari(*actual.Gun(d));
     if (want == got) continue;
@@ -137,7 +153,9 @@ int Week_Verify(TOrtam& o, const TToplu& t, std::string addr, std::string file) 
       if (std::find(want.begin(), want.end(), l) == want.end()) o.out << "  + " << l << " (cihazda var, dosyada yok)\n";
     if (std::is_permutation(want.begin(), want.end(), got.begin(), got.end())) o.out << "  sıra farklı\n";
     ++differences;
+    farkli += (farkli.empty() ? "" : ", ") + std::string(Gun_Adi(d));
   }
+  Kaydet(a, islem::kHafta_Dogrulama, differences == 0, differences ? "Farklı: " + farkli : "Aynı", file);
   if (differences > 0) return kCihaz_Hatasi;
   return o.Basari("Fark yok: " + Ozet(expected) + ", " + file + " = " + Adres_Metni(a));
 }
