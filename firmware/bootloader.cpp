@@ -146,6 +146,11 @@ bool TBootloder::GetDeviceInfo(const TBootloaderDeviceInfoEvent& DeviceInfoEvent
   TIAPData reply;
   const uint8_t s = SendData(bcDeviceInfo, {}, address, reply, Timings.Info_Attempts, Timings.Info_Wait_Ms);
   if (s != ssOk) return Fail(kErrConnect, TFwText::ftConnectFailed, s, Exchange_Detail(s));
+  const size_t needed = Device_Info_Size(reply.Data);
+  if (reply.Data.size() < needed)
+    return Fail(kErrConnect, TFwText::ftConnectFailed, s,
+                "Cihaz bilgisi eksik geldi: " + std::to_string(reply.Data.size()) + " bayt, en az " +
+                    std::to_string(needed) + " bayt olmalı (" + FHost + ":" + std::to_string(FRemotePort) + ").");
   Boot_Info = Decode_Device_Info(reply.Data);
   FResult = {};
   if (DeviceInfoEvent) DeviceInfoEvent(Boot_Info);
@@ -167,6 +172,11 @@ bool TBootloder::Start(const TBootloaderDeviceInfoEvent& DeviceInfoEvent,
                                 : file.Detail;
     FCPU_File = {};
     return Fail(kErrRefused, TFwText::ftNoUpdate, 0, why);
+  }
+  // Nothing to write: the module is not sent into an update that would leave it empty.
+  if (FCPU_File.FileData.empty()) {
+    FCPU_File = {};
+    return Fail(kErrRefused, TFwText::ftNoUpdate, 0, kNo_Program);
   }
 
   int64_t address = 0;

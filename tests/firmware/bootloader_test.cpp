@@ -87,6 +87,65 @@ TEST(Bootloader, ImageOf300BytesInThreeBlocks) {
   EXPECT_EQ(frames[7].Data, TBytes(128, 0xFF));
 }
 
+TEST(Bootloader, ImageWithoutProgramBytesIsRefusedBeforeAnyUpdateCommand) {
+  for (const TFileLayout layout : {TFileLayout::flNew, TFileLayout::flOld}) {
+    SCOPED_TRACE(layout == TFileLayout::flNew ? "newer layout" : "older layout");
+    test::TempDir dir;
+    const std::string file = dir.File("m.bin");
+    const uint32_t board = layout == TFileLayout::flNew ? 3 : 0;
+    ASSERT_TRUE(Write_Firmware_File(file, {{8, board, 0x4000, {}}}, layout));
+    test::TFakeModule module("127.0.0.1", 0, test::Good_Bootloader);
+    TRun run(module.Port(), file);
+    EXPECT_FALSE(run.Boot->Start(nullptr, nullptr, -1));
+    EXPECT_EQ(run.Boot->Result().ErrCode, kErrRefused);
+    EXPECT_EQ(run.Boot->Result().Message, TFwText::ftNoUpdate);
+    EXPECT_NE(run.Boot->Result().Detail, "");
+    // Only the information request went out.
+    const std::vector<TBytes> sent = module.Requests();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0][3], bcDeviceInfo);
+  }
+}
+
+TEST(Bootloader, DeviceInformationShorterThanItsFieldsIsRefused) {
+  struct TCase {
+    const char* what;
+    const char* data;
+    bool taken;
+  };
+  const TCase cases[] = {
+      {"no data", "", false},
+      {"part of the processor", "E80600", false},
+      {"the processor alone (the oldest bootloaders)", "E8060000", true},
+      {"part of the version", "E8060000 1203", false},
+      {"version 2.0.0 without its boot date", "E8060000 00020000", false},
+      {"version 3.1.2 without its board", "E8060000 12030000 73B13401", false},
+      {"version 3.1.2 whole", "E8060000 12030000 73B13401 03000000", true},
+      {"version 1.0.0 with the processor and version", "E8060000 00010000", true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TFakeModule module("127.0.0.1", 0, [&](const TBytes& q) {
+      return std::vector<TBytes>{Boot_Reply(q[3], 0, Hex(c.data))};
+    });
+    TRun run(module.Port());
+    int shown = 0;
+    TBootDeviceInfo info;
+    EXPECT_EQ(run.Boot->GetDeviceInfo([&](const TBootDeviceInfo&) { ++shown; }, info), c.taken);
+    EXPECT_EQ(shown, c.taken ? 1 : 0);
+    if (c.taken) {
+      EXPECT_EQ(info.CPU_Name, "1768");
+    } else {
+      EXPECT_EQ(run.Boot->Result().ErrCode, kErrConnect);
+      EXPECT_EQ(run.Boot->Result().Message, TFwText::ftConnectFailed);
+      EXPECT_NE(run.Boot->Result().Detail, "");
+      EXPECT_EQ(info.CPU_Name, "");
+      // A short reply is an answer, wrong as it is: no resend.
+      EXPECT_EQ(module.Requests().size(), 1u);
+    }
+  }
+}
+
 TEST(Bootloader, WhatEachReplyMakesOfAnExchange) {
   // The replies to the first and later sends of one block.
   using TReplyTo = std::function<TBytes(const TBytes& good)>;
