@@ -4,6 +4,7 @@
 #include <cstring>
 #include <system_error>
 
+#include "platform/clock.h"
 #include "platform/codepage.h"
 #include "platform/hooks.h"
 #include "protocol/frame.h"
@@ -58,7 +59,10 @@ bool TNetworkServer::Open(uint16_t Listen_Port, int Max_Connections) {
     std::lock_guard<std::mutex> g(RTLSection);
     Buffer.clear();
     BytesBuffer.clear();
+    FOlaylar.clear();
   }
+  FReddedilen = 0;
+  FBosta_Kapatilan = 0;
   FMax_Connections = std::max(Max_Connections, 1);
   if (!FTCP.Listen("", Listen_Port, std::max(FMax_Connections, 16))) return false;
   FStop = false;
@@ -116,10 +120,19 @@ void TNetworkServer::Accept_Loop() {
     TTcpSocket client;
     if (!FTCP.Accept(client, kAccept_Wait_Ms)) continue;
     if (FStop) break;
-    // Over the limit, the newcomer is closed on arrival (it goes out of scope).
-    if (Reap_Workers() >= size_t(FMax_Connections)) continue;
+    // Over a limit, the newcomer is closed on arrival (it goes out of scope).
+    const std::string peer = client.Peer_Address();
+    if (Reap_Workers() >= size_t(FMax_Connections)) {
+      Olay_Ekle(peer, TBaglanti_Nedeni::bnSinir);
+      continue;
+    }
+    if (Adresin_Baglantilari(peer) >= size_t(FAdres_Basina.load())) {
+      Olay_Ekle(peer, TBaglanti_Nedeni::bnAdres_Siniri);
+      continue;
+    }
     auto connection = std::make_shared<TNetworkConnection>();
-    connection->Peer = client.Peer_Address();
+    connection->Peer = peer;
+    connection->Son_Cerceve_Ms = clock::Monotonic_Ms();
     connection->Context = std::move(client);
     try {
       std::thread t([this, connection] { Serve(connection); });
@@ -128,6 +141,27 @@ void TNetworkServer::Accept_Loop() {
       // Out of threads: this device is turned away, the others go on.
     }
   }
+}
+
+size_t TNetworkServer::Adresin_Baglantilari(const std::string& Peer) const {
+  return size_t(std::count_if(FWorkers.begin(), FWorkers.end(),
+                              [&](const TWorker& w) { return !w.Connection->Done && w.Connection->Peer == Peer; }));
+}
+
+void TNetworkServer::Olay_Ekle(const std::string& Peer, TBaglanti_Nedeni Neden) {
+  if (Neden == TBaglanti_Nedeni::bnBosta)
+    ++FBosta_Kapatilan;
+  else
+    ++FReddedilen;
+  std::lock_guard<std::mutex> g(RTLSection);
+  if (FOlaylar.size() < kOlay_Siniri) FOlaylar.push_back({Peer, Neden});
+}
+
+std::vector<TBaglanti_Olayi> TNetworkServer::Baglanti_Olaylarini_Al() {
+  std::lock_guard<std::mutex> g(RTLSection);
+  std::vector<TBaglanti_Olayi> out;
+  out.swap(FOlaylar);
+  return out;
 }
 
 void TNetworkServer::AddContext(const std::shared_ptr<TNetworkConnection>& AContext) {
@@ -163,7 +197,12 @@ void TNetworkServer::Serve(const std::shared_ptr<TNetworkConnection>& Connection
     while (!FStop) {
       // Whole frames already held are taken before waiting for more bytes.
       if (Receive_Handler(c)) continue;
-      if (!c.Context.Wait_Readable(-1, c.Wake.Fd())) {
+      const int64_t idle_left = c.Son_Cerceve_Ms + FBosta_Siniri_Ms - clock::Monotonic_Ms();
+      if (idle_left <= 0) {
+        Olay_Ekle(c.Peer, TBaglanti_Nedeni::bnBosta);
+        break;
+      }
+      if (!c.Context.Wait_Readable(int(std::min<int64_t>(idle_left, 1 << 30)), c.Wake.Fd())) {
         if (FStop || !c.Context.Is_Open()) break;
         continue;
       }
@@ -182,8 +221,13 @@ void TNetworkServer::Serve(const std::shared_ptr<TNetworkConnection>& Connection
   }
   // Its place counts as free from here on, before anyone can see it gone from the list.
   c.Done = true;
-  std::lock_guard<std::mutex> g(RTLSection);
-  std::erase(Connections, Connection);
+  {
+    std::lock_guard<std::mutex> g(RTLSection);
+    std::erase(Connections, Connection);
+  }
+  // Closed here, not when reaped, so a peer sent away for idling learns it at once.
+  std::lock_guard<std::mutex> g(c.Yazma);
+  c.Context.Close();
 }
 
 bool TNetworkServer::Receive_Handler(TNetworkConnection& Connection) {
@@ -201,8 +245,14 @@ bool TNetworkServer::Receive_Handler(TNetworkConnection& Connection) {
   }
   // Every event frame is 43 bytes whatever its header announces.
   const uint8_t* frame = b.data() + p;
-  if (TKomutCercevesi::Checksum_Hesapla(frame, kOlay_Cercevesi - 1) == frame[kOlay_Cercevesi - 1])
-    Kayit_Ekle(Connection.Peer, frame);
+  if (TKomutCercevesi::Checksum_Hesapla(frame, kOlay_Cercevesi - 1) != frame[kOlay_Cercevesi - 1]) {
+    // A stray start code, or a damaged frame: only its start code goes, so a whole frame
+    // that begins inside the window is still found.
+    akis.SetPosition(int64_t(p + 1));
+    return true;
+  }
+  Kayit_Ekle(Connection.Peer, frame);
+  Connection.Son_Cerceve_Ms = clock::Monotonic_Ms();
   akis.SetPosition(int64_t(p + kOlay_Cercevesi));
   return true;
 }
@@ -270,7 +320,9 @@ bool TNetworkServer::Write_Bytes(const std::string& Remote_Ip, const TBytes& Dat
       }
   }
   // The socket stays open while this reference lives, so the write runs outside the lock.
-  return c && c->Context.Write_All(Data) == Data.size();
+  if (!c) return false;
+  std::lock_guard<std::mutex> g(c->Yazma);
+  return c->Context.Write_All(Data) == Data.size();
 }
 
 bool TNetworkServer::Write(const std::string& Remote_Ip, const TBytes& AData, int64_t ALength, int64_t AOffset) {
