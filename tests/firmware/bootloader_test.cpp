@@ -6,6 +6,7 @@
 
 #include "firmware/boot_connection.h"
 #include "firmware/bootloader.h"
+#include "platform/clock.h"
 #include "platform/udp_socket.h"
 #include "tests/firmware/boot_test_util.h"
 
@@ -224,6 +225,92 @@ TEST(Bootloader, SameReplyTwiceAfterAnAnswerAtFirstSend) {
   EXPECT_EQ(run.Boot->SendData(bcWrite, TBytes(128, 0xFF), address, reply, 5, 5000), ssOk);
   EXPECT_EQ(run.Boot->SendData(bcWrite, TBytes(128, 0xFF), address, reply, 5, 5000), ssOk);
   EXPECT_EQ(module.Requests().size(), 2u);
+}
+
+TEST(Bootloader, RepliesFromAnotherSocketAreIgnored) {
+  // Another socket on loopback answers every request first, with a processor and an echo
+  // of its own.
+  struct TCase {
+    const char* what;
+    const char* forger_ip;
+  };
+  const TCase cases[] = {{"another address", "127.0.0.2"}, {"the same address, another port", "127.0.0.1"}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    TUdpSocket forger;
+    ASSERT_TRUE(forger.Bind(c.forger_ip, 0));
+    std::atomic<uint16_t> client_port{0};
+    test::TFakeModule module("127.0.0.1", 0, [&](const TBytes& q) {
+      const TBytes good = test::Good_Bootloader(q).front();
+      TBytes forged = q[3] == bcDeviceInfo ? Boot_Reply(bcDeviceInfo, 0, Hex("E9060000 12030000 73B13401 07000000"))
+                                           : Boot_Reply(q[3], uint32_t(q[8]) << 24 | q[9] << 16 | q[10] << 8 | q[11],
+                                                        TBytes(128, 0xEE));
+      forger.Send_To("127.0.0.1", client_port, forged);
+      // The forged datagram is on its way first.
+      clock::Sleep_Ms(20);
+      return std::vector<TBytes>{good};
+    });
+    TRun run(module.Port());
+    client_port = run.Connection.Local_Port();
+    TBootDeviceInfo info;
+    ASSERT_TRUE(run.Boot->GetDeviceInfo(nullptr, info));
+    EXPECT_EQ(info.CPU_Name, "1768");
+    EXPECT_EQ(info.PCB_Model, 3);
+    int64_t address = 0x4000;
+    TIAPData reply;
+    EXPECT_EQ(run.Boot->SendData(bcWrite, Hex("0102"), address, reply, 5, 5000), ssOk);
+    EXPECT_EQ(reply.Data, Hex("0102") + TBytes(126, 0xFF));
+    EXPECT_EQ(module.Requests().size(), 2u);
+  }
+}
+
+TEST(Bootloader, EveryReplyTwiceIsOneAnswer) {
+  // Duplicated datagrams: each copy of an answer comes while the next request waits.
+  test::TFakeModule module("127.0.0.1", 0, [](const TBytes& q) {
+    const std::vector<TBytes> good = test::Good_Bootloader(q);
+    return good.empty() ? good : std::vector<TBytes>{good.front(), good.front()};
+  });
+  TRun run(module.Port());
+  TBootDeviceInfo info;
+  ASSERT_TRUE(run.Boot->GetDeviceInfo(nullptr, info));
+  int64_t address = 0;
+  TIAPData reply;
+  EXPECT_EQ(run.Boot->SendData(bcStart, {}, address, reply, 5, 5000), ssOk);
+  EXPECT_EQ(reply.Command, bcStart);
+  address = 0x4000;
+  for (uint8_t b = 1; b <= 3; ++b) {
+    EXPECT_EQ(run.Boot->SendData(bcWrite, TBytes(128, b), address, reply, 5, 5000), ssOk) << int(b);
+    EXPECT_EQ(reply.Data, TBytes(128, b)) << int(b);
+  }
+  address = 0;
+  EXPECT_EQ(run.Boot->SendData(bcEntry, Hex("00004000"), address, reply, 5, 5000), ssOk);
+  EXPECT_EQ(reply.Command, bcEntry);
+  address = 0;
+  EXPECT_EQ(run.Boot->SendData(bcEnd, {}, address, reply, 5, 5000), ssOk);
+  EXPECT_EQ(reply.Command, bcEnd);
+  // No resends: each copy was recognised, not waited out.
+  EXPECT_EQ(module.Requests().size(), 7u);
+}
+
+TEST(Bootloader, AnEarlierBlocksEchoArrivingLateIsDropped) {
+  // Block 1's echo comes again, late, in front of block 3's.
+  TBytes first_echo;
+  test::TFakeModule module("127.0.0.1", 0, [&](const TBytes& q) {
+    const TBytes good = test::Good_Bootloader(q).front();
+    test::TRequestFrame f;
+    test::Read_Request(q, f);
+    if (f.Address == 0x4000) first_echo = good;
+    if (f.Address == 0x4020) return std::vector<TBytes>{first_echo, good};
+    return std::vector<TBytes>{good};
+  });
+  TRun run(module.Port());
+  int64_t address = 0x4000;
+  TIAPData reply;
+  for (uint8_t b = 1; b <= 3; ++b) {
+    EXPECT_EQ(run.Boot->SendData(bcWrite, TBytes(128, b), address, reply, 5, 5000), ssOk) << int(b);
+    EXPECT_EQ(reply.Data, TBytes(128, b)) << int(b);
+  }
+  EXPECT_EQ(module.Requests().size(), 3u);
 }
 
 TEST(Bootloader, DataLongerThanABlock) {
