@@ -230,31 +230,40 @@ void TNetworkServer::Serve(const std::shared_ptr<TNetworkConnection>& Connection
   c.Context.Close();
 }
 
+TOlay_Kesimi Olay_Cercevesi_Kes(const TBytes& B, size_t Poz) {
+  TOlay_Kesimi k;
+  k.Poz = std::min(Poz, B.size());
+  if (B.size() - k.Poz < kOlay_Cercevesi) return k;
+  // Bytes before the first start code go; a 05 at the very end stays, as the next read
+  // may bring the 13 that makes it a start code.
+  k.Poz = Baslangic_Kodu_Ara(B, k.Poz);
+  if (k.Poz == B.size() && B.back() == 0x05) --k.Poz;
+  if (B.size() - k.Poz < kOlay_Cercevesi) return k;
+  k.Ilerledi = true;
+  // Every event frame is 43 bytes whatever its header announces.
+  const uint8_t* frame = B.data() + k.Poz;
+  if (TKomutCercevesi::Checksum_Hesapla(frame, kOlay_Cercevesi - 1) != frame[kOlay_Cercevesi - 1]) {
+    ++k.Poz;
+    return k;
+  }
+  k.Cerceve = true;
+  k.Cerceve_Poz = k.Poz;
+  k.Poz += kOlay_Cercevesi;
+  return k;
+}
+
 bool TNetworkServer::Receive_Handler(TNetworkConnection& Connection) {
   // The stream's position marks the bytes already used up; Serve drops them before it
   // appends, so a read full of frames costs time in proportion to its size.
   TOrvMemoryStream& akis = Connection.Buffer;
   const TBytes& b = akis.Bytes();
-  size_t p = size_t(akis.Position());
-  if (b.size() - p < kOlay_Cercevesi) return false;
-  // Bytes before the first start code go; a lone 05 at the end goes with them.
-  p = Baslangic_Kodu_Ara(b, p);
-  if (b.size() - p < kOlay_Cercevesi) {
-    akis.SetPosition(int64_t(p));
-    return false;
+  const TOlay_Kesimi k = Olay_Cercevesi_Kes(b, size_t(akis.Position()));
+  akis.SetPosition(int64_t(k.Poz));
+  if (k.Cerceve) {
+    Kayit_Ekle(Connection.Peer, b.data() + k.Cerceve_Poz);
+    Connection.Son_Cerceve_Ms = clock::Monotonic_Ms();
   }
-  // Every event frame is 43 bytes whatever its header announces.
-  const uint8_t* frame = b.data() + p;
-  if (TKomutCercevesi::Checksum_Hesapla(frame, kOlay_Cercevesi - 1) != frame[kOlay_Cercevesi - 1]) {
-    // A stray start code, or a damaged frame: only its start code goes, so a whole frame
-    // that begins inside the window is still found.
-    akis.SetPosition(int64_t(p + 1));
-    return true;
-  }
-  Kayit_Ekle(Connection.Peer, frame);
-  Connection.Son_Cerceve_Ms = clock::Monotonic_Ms();
-  akis.SetPosition(int64_t(p + kOlay_Cercevesi));
-  return true;
+  return k.Ilerledi;
 }
 
 void TNetworkServer::Kayit_Ekle(const std::string& Peer, const uint8_t* Frame) {

@@ -35,6 +35,17 @@ struct TNetworkConnection {
   std::mutex Yazma;
 };
 
+// One step of cutting event frames out of a device's bytes, from Poz on: after bytes that
+// are no frame, at the first start code, 43 bytes are a frame when their checksum is right;
+// a wrong sum drops only that start code, so a frame behind a stray one is still found.
+struct TOlay_Kesimi {
+  bool Ilerledi = false;  // false: too few bytes from Poz for a frame, wait for more
+  bool Cerceve = false;   // a whole event frame starts at Cerceve_Poz
+  size_t Cerceve_Poz = 0;
+  size_t Poz = 0;  // where the next step starts; bytes before it are used up
+};
+TOlay_Kesimi Olay_Cercevesi_Kes(const TBytes& B, size_t Poz);
+
 enum class TMetin_Kodlama { ANSI, UTF8 };
 
 // Why the server turned a connection away or closed it.

@@ -109,6 +109,9 @@ TEST_F(DeviceServer, CutsEventFramesOutOfWhatArrives) {
       {"stray start code before each frame", {Hex("05 13 00") + a + Hex("05 13 00") + b}, {a, b}},
       {"stray start code split from its frame", {Hex("05 13"), Hex("00") + a}, {a}},
       {"a frame's own start code inside a bad one", {TBytes(bad.begin(), bad.begin() + 20) + a}, {a}},
+      {"start code split over two reads after noise",
+       {TBytes(50, 0xAA) + TBytes{0x05}, TBytes(a.begin() + 1, a.end())},
+       {a}},
   };
   for (const Case& c : cases) {
     TTcpSocket dev = Device();
