@@ -2,6 +2,7 @@
 
 #include <cerrno>
 
+#include "platform/net_interfaces.h"
 
 namespace belora::firmware {
 namespace {
@@ -23,6 +24,8 @@ bool TBootConnection::Open(const std::string& ABound_IP, uint16_t APort) {
 
 bool TBootConnection::Send(const std::string& Host, uint16_t Port, const TBytes& Data) {
   const std::string& to = Loopback(FBound_IP) && !Loopback(Host) ? FBound_IP : Host;
+  FPeer_Set = net::Parse_IPv4(to, FPeer_Address);
+  FPeer_Port = Port;
   if (FSocket.Send_To(to, Port, Data)) return true;
   FFailure = {TUdpFailure::ufSend, Port, to, FSocket.Last_Error()};
   return false;
@@ -43,7 +46,15 @@ TBootConnection::TReceived TBootConnection::Receive(TBytes& Data, int Wait_Ms) {
   } else {
     std::string from;
     uint16_t port = 0;
-    if (FSocket.Receive(Data, from, port)) return TReceived::rcDatagram;
+    if (FSocket.Receive(Data, from, port)) {
+      uint32_t address = 0;
+      if (!FPeer_Set || (net::Parse_IPv4(from, address) && address == FPeer_Address && port == FPeer_Port))
+        return TReceived::rcDatagram;
+      // Anyone on the network can send to our port; only the module addressed answers.
+      ++FForeign;
+      Data.clear();
+      return TReceived::rcNothing;
+    }
     e = FSocket.Last_Error();
     if (e == EAGAIN || e == EWOULDBLOCK) e = 0;
   }

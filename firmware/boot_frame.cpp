@@ -113,6 +113,12 @@ TBootDeviceInfo Decode_Device_Info(const TBytes& Data) {
   return i;
 }
 
+size_t Device_Info_Size(const TBytes& Data) {
+  if (Data.size() <= 4) return 4;
+  const uint32_t version = Little(Data, 4);
+  return version >= 768 ? 16 : version >= 512 ? 12 : 8;
+}
+
 std::string Version_Text(uint32_t v) {
   return std::to_string((v >> 8) & 15) + "." + std::to_string((v >> 4) & 15) + "." + std::to_string(v & 15);
 }

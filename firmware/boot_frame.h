@@ -60,6 +60,10 @@ struct TBootDeviceInfo {
 
 // The information in the data of a command-6 reply (little-endian words).
 TBootDeviceInfo Decode_Device_Info(const TBytes& Data);
+// The bytes the fields of that data need: the processor always, a version once one has
+// begun, the boot date from version 2, the board from version 3. Data shorter than this
+// is not device information.
+size_t Device_Info_Size(const TBytes& Data);
 // 0x312 -> "3.1.2"
 std::string Version_Text(uint32_t Version);
 // 20230515 -> "15/05/2023"; "" for 0

@@ -65,18 +65,17 @@ bool TBootloder::Wait_Response(TBytes& Gelen, int Maks_Bekleme_Suresi) {
   return false;
 }
 
-// After a resend the answer to the earlier send may still come, late: a copy of the reply
-// already taken, which would pass for the answer to this request.
-bool TBootloder::Wait_Reply(TBytes& Reply, int Wait_Ms) {
-  TTiming t;
-  iZaman::TimingInit(t, Wait_Ms);
-  while (Wait_Response(Reply, int(std::max<int64_t>(1, t.EndTime - clock::Monotonic_Ms())))) {
-    if (FLate_Copies == 0 || Reply != FLast_Reply) return true;
-    --FLate_Copies;
-    if (iZaman::Timing(t)) break;
-  }
-  Reply.clear();
-  return false;
+// A network may deliver a datagram twice, and after a resend the answer to the earlier
+// send may still come, late. Such a copy is a reply already taken, or a write's echo that
+// names an earlier block's address; it is dropped and the wait goes on. A copy of the last
+// reply is still the answer when it says what this request expects (a bootloader that
+// does not echo addresses answers two blocks of the same bytes alike).
+bool TBootloder::Stale(const TBytes& Reply, const TIAPData& Decoded, uint8_t Command, const TBytes& Chunk,
+                       int64_t Address) const {
+  const int64_t named = int64_t(uint32_t(Decoded.Address));
+  if (Command == bcWrite && Decoded.Command == bcWrite && named >= kImageAddress && named < Address) return true;
+  if (FLast_Reply.empty() || Reply != FLast_Reply) return false;
+  return Decoded.Command != Command || (Command == bcWrite && Decoded.Data != Chunk);
 }
 
 uint8_t TBootloder::SendData(uint8_t ACommand, TBytes Data, int64_t& Dest_Address, TIAPData& IAPData,
@@ -85,19 +84,32 @@ uint8_t TBootloder::SendData(uint8_t ACommand, TBytes Data, int64_t& Dest_Addres
   IAPData = {};
   for (size_t pos = 0; pos < Data.size(); pos += kBlockSize) {
     if (Data.size() - pos < kBlockSize) return ssShortChunk;
-    const TBytes frame =
-        Pack(ACommand, Dest_Address, TBytes(Data.begin() + ptrdiff_t(pos), Data.begin() + ptrdiff_t(pos + kBlockSize)));
+    const TBytes chunk(Data.begin() + ptrdiff_t(pos), Data.begin() + ptrdiff_t(pos + kBlockSize));
+    const TBytes frame = Pack(ACommand, Dest_Address, chunk);
     if (frame.empty()) return ssNoFrame;
     bool answered = false;
     for (int attempt = 0; attempt < Max_Write_Trying_Count && !answered; ++attempt) {
       if (FStale_Possible || attempt > 0) FConnection.Drain();
       FStale_Possible = true;
+      if (!FConnection.Send(FHost, FRemotePort, frame)) {
+        if (Stopped()) return ssCancelled;
+        continue;
+      }
+      TTiming t;
+      iZaman::TimingInit(t, Response_Wait_Duration);
       TBytes reply;
-      if (FConnection.Send(FHost, FRemotePort, frame) && Wait_Reply(reply, Response_Wait_Duration) &&
-          FromPack(IAPData, reply)) {
+      bool valid = false;
+      while (Wait_Response(reply, int(std::max<int64_t>(1, t.EndTime - clock::Monotonic_Ms())))) {
+        valid = FromPack(IAPData, reply);
+        if (!valid || !Stale(reply, IAPData, ACommand, chunk, Dest_Address)) break;
+        Log("<-- (eski yanıt, atlandı)");
+        valid = false;
+        IAPData = {};
+        if (iZaman::Timing(t)) break;
+      }
+      if (valid) {
         if (IAPData.Command != ACommand) return ssOtherCommand;
         FLast_Reply = reply;
-        FLate_Copies = attempt;
         FStale_Possible = attempt > 0;
         answered = true;
       } else if (Stopped()) {
@@ -146,6 +158,11 @@ bool TBootloder::GetDeviceInfo(const TBootloaderDeviceInfoEvent& DeviceInfoEvent
   TIAPData reply;
   const uint8_t s = SendData(bcDeviceInfo, {}, address, reply, Timings.Info_Attempts, Timings.Info_Wait_Ms);
   if (s != ssOk) return Fail(kErrConnect, TFwText::ftConnectFailed, s, Exchange_Detail(s));
+  const size_t needed = Device_Info_Size(reply.Data);
+  if (reply.Data.size() < needed)
+    return Fail(kErrConnect, TFwText::ftConnectFailed, s,
+                "Cihaz bilgisi eksik geldi: " + std::to_string(reply.Data.size()) + " bayt, en az " +
+                    std::to_string(needed) + " bayt olmalı (" + FHost + ":" + std::to_string(FRemotePort) + ").");
   Boot_Info = Decode_Device_Info(reply.Data);
   FResult = {};
   if (DeviceInfoEvent) DeviceInfoEvent(Boot_Info);
@@ -167,6 +184,11 @@ bool TBootloder::Start(const TBootloaderDeviceInfoEvent& DeviceInfoEvent,
                                 : file.Detail;
     FCPU_File = {};
     return Fail(kErrRefused, TFwText::ftNoUpdate, 0, why);
+  }
+  // Nothing to write: the module is not sent into an update that would leave it empty.
+  if (FCPU_File.FileData.empty()) {
+    FCPU_File = {};
+    return Fail(kErrRefused, TFwText::ftNoUpdate, 0, kNo_Program);
   }
 
   int64_t address = 0;

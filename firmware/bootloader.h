@@ -74,7 +74,9 @@ class TBootloder {
 
  private:
   TBytes Pack(uint8_t Command, int64_t Address, const TBytes& Data);
-  bool Wait_Reply(TBytes& Reply, int Wait_Ms);
+  // Whether a valid reply is a copy of an earlier answer rather than this request's.
+  bool Stale(const TBytes& Reply, const TIAPData& Decoded, uint8_t Command, const TBytes& Chunk,
+             int64_t Address) const;
   bool Fail(int ErrCode, TFwText Message, uint8_t Status = 0, std::string Detail = "");
   std::string Exchange_Detail(uint8_t Status) const;
   void Log(const std::string& Line);
@@ -88,9 +90,8 @@ class TBootloder {
   const std::atomic<bool>* FAlso_Stop = nullptr;
   TCPUBinFile FCPU_File;
   TBootResult FResult;
-  // The last reply taken, and how many answers to its resends may still come late.
+  // The last reply taken: a copy of it arriving later is no answer to the next request.
   TBytes FLast_Reply;
-  int FLate_Copies = 0;
   // Stray datagrams can only be waiting at the start and after an exchange that needed a
   // resend; a clean run of blocks skips the extra receive before each send.
   bool FStale_Possible = true;

@@ -43,6 +43,10 @@ bool TFirmwareFile::File_Error() const {
          Status == TFileStatus::fsUnreadable;
 }
 
+bool TFirmwareFile::Has_Program() const {
+  return std::any_of(Images.begin(), Images.end(), [](const TFirmwareImage& i) { return !i.Image.FileData.empty(); });
+}
+
 uint32_t Get_UInt32(const TBytes& B, size_t Poz, bool Decode) {
   if (Poz > B.size() || B.size() - Poz < 4) return 0;
   TBytes four(B.begin() + std::ptrdiff_t(Poz), B.begin() + std::ptrdiff_t(Poz) + 4);

@@ -50,6 +50,8 @@ struct TFirmwareFile {
   TFileLayout Layout = TFileLayout::flOld;
   std::vector<TFirmwareImage> Images;
   bool Ok() const { return Status == TFileStatus::fsOk; }
+  // Whether some image has program bytes to write.
+  bool Has_Program() const;
   // A file that cannot be read at all, as against one that has no image to offer.
   bool File_Error() const;
 };

@@ -43,6 +43,9 @@ inline constexpr int kErrEntry = 4002;
 inline constexpr int kErrEnd = 4003;
 inline constexpr int kErrEcho = 4006;
 
+// Why a file whose images hold no program bytes is refused.
+inline constexpr const char* kNo_Program = "Dosyadaki görüntülerde program baytı yok.";
+
 // "CMD_Error", "CMD_Count_Error", "CMD_Send_Error", "CMD_Addr_Error" for the statuses
 // the panel names; empty for the others.
 std::string Status_Text(uint8_t Status);

@@ -58,6 +58,7 @@ TBootResult TFirmwareJob::Flash(const TFlashOptions& Options) {
   if (file.File_Error()) return {kErrRefused, TFwText::ftSelectFile, 0, file.Detail, {}};
   // A file with nothing to offer is refused before the module is sent into its bootloader.
   if (!file.Ok()) return {kErrRefused, TFwText::ftNoUpdate, 0, file.Detail, {}};
+  if (!file.Has_Program()) return {kErrRefused, TFwText::ftNoUpdate, 0, kNo_Program, {}};
   const std::string host = iStr::Bosluk_At(Target.Device_IP);
   uint32_t address = 0;
   if (!net::Parse_IPv4(host, address))

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <system_error>
 
+#include "platform/clock.h"
 #include "platform/codepage.h"
 #include "platform/hooks.h"
 #include "protocol/frame.h"
@@ -58,7 +59,10 @@ bool TNetworkServer::Open(uint16_t Listen_Port, int Max_Connections) {
     std::lock_guard<std::mutex> g(RTLSection);
     Buffer.clear();
     BytesBuffer.clear();
+    FOlaylar.clear();
   }
+  FReddedilen = 0;
+  FBosta_Kapatilan = 0;
   FMax_Connections = std::max(Max_Connections, 1);
   if (!FTCP.Listen("", Listen_Port, std::max(FMax_Connections, 16))) return false;
   FStop = false;
@@ -116,10 +120,19 @@ void TNetworkServer::Accept_Loop() {
     TTcpSocket client;
     if (!FTCP.Accept(client, kAccept_Wait_Ms)) continue;
     if (FStop) break;
-    // Over the limit, the newcomer is closed on arrival (it goes out of scope).
-    if (Reap_Workers() >= size_t(FMax_Connections)) continue;
+    // Over a limit, the newcomer is closed on arrival (it goes out of scope).
+    const std::string peer = client.Peer_Address();
+    if (Reap_Workers() >= size_t(FMax_Connections)) {
+      Olay_Ekle(peer, TBaglanti_Nedeni::bnSinir);
+      continue;
+    }
+    if (Adresin_Baglantilari(peer) >= size_t(FAdres_Basina.load())) {
+      Olay_Ekle(peer, TBaglanti_Nedeni::bnAdres_Siniri);
+      continue;
+    }
     auto connection = std::make_shared<TNetworkConnection>();
-    connection->Peer = client.Peer_Address();
+    connection->Peer = peer;
+    connection->Son_Cerceve_Ms = clock::Monotonic_Ms();
     connection->Context = std::move(client);
     try {
       std::thread t([this, connection] { Serve(connection); });
@@ -128,6 +141,27 @@ void TNetworkServer::Accept_Loop() {
       // Out of threads: this device is turned away, the others go on.
     }
   }
+}
+
+size_t TNetworkServer::Adresin_Baglantilari(const std::string& Peer) const {
+  return size_t(std::count_if(FWorkers.begin(), FWorkers.end(),
+                              [&](const TWorker& w) { return !w.Connection->Done && w.Connection->Peer == Peer; }));
+}
+
+void TNetworkServer::Olay_Ekle(const std::string& Peer, TBaglanti_Nedeni Neden) {
+  if (Neden == TBaglanti_Nedeni::bnBosta)
+    ++FBosta_Kapatilan;
+  else
+    ++FReddedilen;
+  std::lock_guard<std::mutex> g(RTLSection);
+  if (FOlaylar.size() < kOlay_Siniri) FOlaylar.push_back({Peer, Neden});
+}
+
+std::vector<TBaglanti_Olayi> TNetworkServer::Baglanti_Olaylarini_Al() {
+  std::lock_guard<std::mutex> g(RTLSection);
+  std::vector<TBaglanti_Olayi> out;
+  out.swap(FOlaylar);
+  return out;
 }
 
 void TNetworkServer::AddContext(const std::shared_ptr<TNetworkConnection>& AContext) {
@@ -163,7 +197,12 @@ void TNetworkServer::Serve(const std::shared_ptr<TNetworkConnection>& Connection
     while (!FStop) {
       // Whole frames already held are taken before waiting for more bytes.
       if (Receive_Handler(c)) continue;
-      if (!c.Context.Wait_Readable(-1, c.Wake.Fd())) {
+      const int64_t idle_left = c.Son_Cerceve_Ms + FBosta_Siniri_Ms - clock::Monotonic_Ms();
+      if (idle_left <= 0) {
+        Olay_Ekle(c.Peer, TBaglanti_Nedeni::bnBosta);
+        break;
+      }
+      if (!c.Context.Wait_Readable(int(std::min<int64_t>(idle_left, 1 << 30)), c.Wake.Fd())) {
         if (FStop || !c.Context.Is_Open()) break;
         continue;
       }
@@ -182,8 +221,35 @@ void TNetworkServer::Serve(const std::shared_ptr<TNetworkConnection>& Connection
   }
   // Its place counts as free from here on, before anyone can see it gone from the list.
   c.Done = true;
-  std::lock_guard<std::mutex> g(RTLSection);
-  std::erase(Connections, Connection);
+  {
+    std::lock_guard<std::mutex> g(RTLSection);
+    std::erase(Connections, Connection);
+  }
+  // Closed here, not when reaped, so a peer sent away for idling learns it at once.
+  std::lock_guard<std::mutex> g(c.Yazma);
+  c.Context.Close();
+}
+
+TOlay_Kesimi Olay_Cercevesi_Kes(const TBytes& B, size_t Poz) {
+  TOlay_Kesimi k;
+  k.Poz = std::min(Poz, B.size());
+  if (B.size() - k.Poz < kOlay_Cercevesi) return k;
+  // Bytes before the first start code go; a 05 at the very end stays, as the next read
+  // may bring the 13 that makes it a start code.
+  k.Poz = Baslangic_Kodu_Ara(B, k.Poz);
+  if (k.Poz == B.size() && B.back() == 0x05) --k.Poz;
+  if (B.size() - k.Poz < kOlay_Cercevesi) return k;
+  k.Ilerledi = true;
+  // Every event frame is 43 bytes whatever its header announces.
+  const uint8_t* frame = B.data() + k.Poz;
+  if (TKomutCercevesi::Checksum_Hesapla(frame, kOlay_Cercevesi - 1) != frame[kOlay_Cercevesi - 1]) {
+    ++k.Poz;
+    return k;
+  }
+  k.Cerceve = true;
+  k.Cerceve_Poz = k.Poz;
+  k.Poz += kOlay_Cercevesi;
+  return k;
 }
 
 bool TNetworkServer::Receive_Handler(TNetworkConnection& Connection) {
@@ -191,20 +257,13 @@ bool TNetworkServer::Receive_Handler(TNetworkConnection& Connection) {
   // appends, so a read full of frames costs time in proportion to its size.
   TOrvMemoryStream& akis = Connection.Buffer;
   const TBytes& b = akis.Bytes();
-  size_t p = size_t(akis.Position());
-  if (b.size() - p < kOlay_Cercevesi) return false;
-  // Bytes before the first start code go; a lone 05 at the end goes with them.
-  p = Baslangic_Kodu_Ara(b, p);
-  if (b.size() - p < kOlay_Cercevesi) {
-    akis.SetPosition(int64_t(p));
-    return false;
+  const TOlay_Kesimi k = Olay_Cercevesi_Kes(b, size_t(akis.Position()));
+  akis.SetPosition(int64_t(k.Poz));
+  if (k.Cerceve) {
+    Kayit_Ekle(Connection.Peer, b.data() + k.Cerceve_Poz);
+    Connection.Son_Cerceve_Ms = clock::Monotonic_Ms();
   }
-  // Every event frame is 43 bytes whatever its header announces.
-  const uint8_t* frame = b.data() + p;
-  if (TKomutCercevesi::Checksum_Hesapla(frame, kOlay_Cercevesi - 1) == frame[kOlay_Cercevesi - 1])
-    Kayit_Ekle(Connection.Peer, frame);
-  akis.SetPosition(int64_t(p + kOlay_Cercevesi));
-  return true;
+  return k.Ilerledi;
 }
 
 void TNetworkServer::Kayit_Ekle(const std::string& Peer, const uint8_t* Frame) {
@@ -270,7 +329,9 @@ bool TNetworkServer::Write_Bytes(const std::string& Remote_Ip, const TBytes& Dat
       }
   }
   // The socket stays open while this reference lives, so the write runs outside the lock.
-  return c && c->Context.Write_All(Data) == Data.size();
+  if (!c) return false;
+  std::lock_guard<std::mutex> g(c->Yazma);
+  return c->Context.Write_All(Data) == Data.size();
 }
 
 bool TNetworkServer::Write(const std::string& Remote_Ip, const TBytes& AData, int64_t ALength, int64_t AOffset) {

@@ -2,6 +2,7 @@
 // kept as 47-byte records (the device's IPv4 address, then the frame) until taken; commands
 // go back over the same connections. One thread per connection.
 #pragma once
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -29,9 +30,34 @@ struct TNetworkConnection {
   std::string Peer;
   TWake_Event Wake;
   std::atomic<bool> Done{false};
+  int64_t Son_Cerceve_Ms = 0;  // when the last event frame was taken (or the connection came)
+  // Held by every write, and by the connection's thread when it closes the socket.
+  std::mutex Yazma;
 };
 
+// One step of cutting event frames out of a device's bytes, from Poz on: after bytes that
+// are no frame, at the first start code, 43 bytes are a frame when their checksum is right;
+// a wrong sum drops only that start code, so a frame behind a stray one is still found.
+struct TOlay_Kesimi {
+  bool Ilerledi = false;  // false: too few bytes from Poz for a frame, wait for more
+  bool Cerceve = false;   // a whole event frame starts at Cerceve_Poz
+  size_t Cerceve_Poz = 0;
+  size_t Poz = 0;  // where the next step starts; bytes before it are used up
+};
+TOlay_Kesimi Olay_Cercevesi_Kes(const TBytes& B, size_t Poz);
+
 enum class TMetin_Kodlama { ANSI, UTF8 };
+
+// Why the server turned a connection away or closed it.
+enum class TBaglanti_Nedeni : uint8_t {
+  bnSinir,         // every place taken
+  bnAdres_Siniri,  // that address already holds its share of places
+  bnBosta,         // no whole event frame for the idle limit
+};
+struct TBaglanti_Olayi {
+  std::string Adres;
+  TBaglanti_Nedeni Neden;
+};
 
 class TNetworkServer {
  public:
@@ -86,6 +112,23 @@ class TNetworkServer {
   // Connections ended by an error inside their thread (their unread bytes are lost).
   uint64_t Kesilen_Baglantilar() const { return FAbandoned; }
 
+  // Idle and slow peers cannot hold the places real devices need: a connection that brings
+  // no whole event frame for this long is closed, and one address holds at most so many
+  // places. Both take effect at once, also on connections already open.
+  void Set_Bosta_Siniri_Ms(int Ms) { FBosta_Siniri_Ms = std::max(Ms, 1); }
+  int Bosta_Siniri_Ms() const { return FBosta_Siniri_Ms; }
+  void Set_Adres_Basina(int Count) { FAdres_Basina = std::max(Count, 1); }
+  int Adres_Basina() const { return FAdres_Basina; }
+  // Connections turned away on arrival, and closed for idling, since Open.
+  uint64_t Reddedilen_Baglantilar() const { return FReddedilen; }
+  uint64_t Bosta_Kapatilan() const { return FBosta_Kapatilan; }
+  // Each refusal and idle closing once, oldest first; past kOlay_Siniri waiting the
+  // newest are only counted.
+  std::vector<TBaglanti_Olayi> Baglanti_Olaylarini_Al();
+  static constexpr size_t kOlay_Siniri = 1024;
+  static constexpr int kVarsayilan_Bosta_Ms = 60000;
+  static constexpr int kVarsayilan_Adres_Basina = 4;
+
   // Bytes read from a socket at once; a connection's buffer never holds more than this plus
   // one frame less a byte.
   static constexpr size_t kOkuma_Parcasi = 16384;
@@ -101,6 +144,9 @@ class TNetworkServer {
   // too few bytes for one.
   bool Receive_Handler(TNetworkConnection& Connection);
   void Kayit_Ekle(const std::string& Peer, const uint8_t* Frame);
+  void Olay_Ekle(const std::string& Peer, TBaglanti_Nedeni Neden);
+  // The places this address holds among the running connections (accept thread only).
+  size_t Adresin_Baglantilari(const std::string& Peer) const;
   size_t Reap_Workers();
   bool Write_Bytes(const std::string& Remote_Ip, const TBytes& Data);
 
@@ -117,6 +163,12 @@ class TNetworkServer {
   size_t FKayit_Siniri = 1u << 17;
   uint64_t FAtilan = 0;
 
+  std::vector<TBaglanti_Olayi> FOlaylar;
+
+  std::atomic<int> FBosta_Siniri_Ms{kVarsayilan_Bosta_Ms};
+  std::atomic<int> FAdres_Basina{kVarsayilan_Adres_Basina};
+  std::atomic<uint64_t> FReddedilen{0};
+  std::atomic<uint64_t> FBosta_Kapatilan{0};
   std::atomic<size_t> FAzami_Tampon{0};
   std::atomic<uint64_t> FAbandoned{0};
 };

@@ -6,6 +6,7 @@
 
 #include "firmware/boot_connection.h"
 #include "firmware/bootloader.h"
+#include "platform/clock.h"
 #include "platform/udp_socket.h"
 #include "tests/firmware/boot_test_util.h"
 
@@ -87,6 +88,65 @@ TEST(Bootloader, ImageOf300BytesInThreeBlocks) {
   EXPECT_EQ(frames[7].Data, TBytes(128, 0xFF));
 }
 
+TEST(Bootloader, ImageWithoutProgramBytesIsRefusedBeforeAnyUpdateCommand) {
+  for (const TFileLayout layout : {TFileLayout::flNew, TFileLayout::flOld}) {
+    SCOPED_TRACE(layout == TFileLayout::flNew ? "newer layout" : "older layout");
+    test::TempDir dir;
+    const std::string file = dir.File("m.bin");
+    const uint32_t board = layout == TFileLayout::flNew ? 3 : 0;
+    ASSERT_TRUE(Write_Firmware_File(file, {{8, board, 0x4000, {}}}, layout));
+    test::TFakeModule module("127.0.0.1", 0, test::Good_Bootloader);
+    TRun run(module.Port(), file);
+    EXPECT_FALSE(run.Boot->Start(nullptr, nullptr, -1));
+    EXPECT_EQ(run.Boot->Result().ErrCode, kErrRefused);
+    EXPECT_EQ(run.Boot->Result().Message, TFwText::ftNoUpdate);
+    EXPECT_NE(run.Boot->Result().Detail, "");
+    // Only the information request went out.
+    const std::vector<TBytes> sent = module.Requests();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0][3], bcDeviceInfo);
+  }
+}
+
+TEST(Bootloader, DeviceInformationShorterThanItsFieldsIsRefused) {
+  struct TCase {
+    const char* what;
+    const char* data;
+    bool taken;
+  };
+  const TCase cases[] = {
+      {"no data", "", false},
+      {"part of the processor", "E80600", false},
+      {"the processor alone (the oldest bootloaders)", "E8060000", true},
+      {"part of the version", "E8060000 1203", false},
+      {"version 2.0.0 without its boot date", "E8060000 00020000", false},
+      {"version 3.1.2 without its board", "E8060000 12030000 73B13401", false},
+      {"version 3.1.2 whole", "E8060000 12030000 73B13401 03000000", true},
+      {"version 1.0.0 with the processor and version", "E8060000 00010000", true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TFakeModule module("127.0.0.1", 0, [&](const TBytes& q) {
+      return std::vector<TBytes>{Boot_Reply(q[3], 0, Hex(c.data))};
+    });
+    TRun run(module.Port());
+    int shown = 0;
+    TBootDeviceInfo info;
+    EXPECT_EQ(run.Boot->GetDeviceInfo([&](const TBootDeviceInfo&) { ++shown; }, info), c.taken);
+    EXPECT_EQ(shown, c.taken ? 1 : 0);
+    if (c.taken) {
+      EXPECT_EQ(info.CPU_Name, "1768");
+    } else {
+      EXPECT_EQ(run.Boot->Result().ErrCode, kErrConnect);
+      EXPECT_EQ(run.Boot->Result().Message, TFwText::ftConnectFailed);
+      EXPECT_NE(run.Boot->Result().Detail, "");
+      EXPECT_EQ(info.CPU_Name, "");
+      // A short reply is an answer, wrong as it is: no resend.
+      EXPECT_EQ(module.Requests().size(), 1u);
+    }
+  }
+}
+
 TEST(Bootloader, WhatEachReplyMakesOfAnExchange) {
   // The replies to the first and later sends of one block.
   using TReplyTo = std::function<TBytes(const TBytes& good)>;
@@ -165,6 +225,92 @@ TEST(Bootloader, SameReplyTwiceAfterAnAnswerAtFirstSend) {
   EXPECT_EQ(run.Boot->SendData(bcWrite, TBytes(128, 0xFF), address, reply, 5, 5000), ssOk);
   EXPECT_EQ(run.Boot->SendData(bcWrite, TBytes(128, 0xFF), address, reply, 5, 5000), ssOk);
   EXPECT_EQ(module.Requests().size(), 2u);
+}
+
+TEST(Bootloader, RepliesFromAnotherSocketAreIgnored) {
+  // Another socket on loopback answers every request first, with a processor and an echo
+  // of its own.
+  struct TCase {
+    const char* what;
+    const char* forger_ip;
+  };
+  const TCase cases[] = {{"another address", "127.0.0.2"}, {"the same address, another port", "127.0.0.1"}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    TUdpSocket forger;
+    ASSERT_TRUE(forger.Bind(c.forger_ip, 0));
+    std::atomic<uint16_t> client_port{0};
+    test::TFakeModule module("127.0.0.1", 0, [&](const TBytes& q) {
+      const TBytes good = test::Good_Bootloader(q).front();
+      TBytes forged = q[3] == bcDeviceInfo ? Boot_Reply(bcDeviceInfo, 0, Hex("E9060000 12030000 73B13401 07000000"))
+                                           : Boot_Reply(q[3], uint32_t(q[8]) << 24 | q[9] << 16 | q[10] << 8 | q[11],
+                                                        TBytes(128, 0xEE));
+      forger.Send_To("127.0.0.1", client_port, forged);
+      // The forged datagram is on its way first.
+      clock::Sleep_Ms(20);
+      return std::vector<TBytes>{good};
+    });
+    TRun run(module.Port());
+    client_port = run.Connection.Local_Port();
+    TBootDeviceInfo info;
+    ASSERT_TRUE(run.Boot->GetDeviceInfo(nullptr, info));
+    EXPECT_EQ(info.CPU_Name, "1768");
+    EXPECT_EQ(info.PCB_Model, 3);
+    int64_t address = 0x4000;
+    TIAPData reply;
+    EXPECT_EQ(run.Boot->SendData(bcWrite, Hex("0102"), address, reply, 5, 5000), ssOk);
+    EXPECT_EQ(reply.Data, Hex("0102") + TBytes(126, 0xFF));
+    EXPECT_EQ(module.Requests().size(), 2u);
+  }
+}
+
+TEST(Bootloader, EveryReplyTwiceIsOneAnswer) {
+  // Duplicated datagrams: each copy of an answer comes while the next request waits.
+  test::TFakeModule module("127.0.0.1", 0, [](const TBytes& q) {
+    const std::vector<TBytes> good = test::Good_Bootloader(q);
+    return good.empty() ? good : std::vector<TBytes>{good.front(), good.front()};
+  });
+  TRun run(module.Port());
+  TBootDeviceInfo info;
+  ASSERT_TRUE(run.Boot->GetDeviceInfo(nullptr, info));
+  int64_t address = 0;
+  TIAPData reply;
+  EXPECT_EQ(run.Boot->SendData(bcStart, {}, address, reply, 5, 5000), ssOk);
+  EXPECT_EQ(reply.Command, bcStart);
+  address = 0x4000;
+  for (uint8_t b = 1; b <= 3; ++b) {
+    EXPECT_EQ(run.Boot->SendData(bcWrite, TBytes(128, b), address, reply, 5, 5000), ssOk) << int(b);
+    EXPECT_EQ(reply.Data, TBytes(128, b)) << int(b);
+  }
+  address = 0;
+  EXPECT_EQ(run.Boot->SendData(bcEntry, Hex("00004000"), address, reply, 5, 5000), ssOk);
+  EXPECT_EQ(reply.Command, bcEntry);
+  address = 0;
+  EXPECT_EQ(run.Boot->SendData(bcEnd, {}, address, reply, 5, 5000), ssOk);
+  EXPECT_EQ(reply.Command, bcEnd);
+  // No resends: each copy was recognised, not waited out.
+  EXPECT_EQ(module.Requests().size(), 7u);
+}
+
+TEST(Bootloader, AnEarlierBlocksEchoArrivingLateIsDropped) {
+  // Block 1's echo comes again, late, in front of block 3's.
+  TBytes first_echo;
+  test::TFakeModule module("127.0.0.1", 0, [&](const TBytes& q) {
+    const TBytes good = test::Good_Bootloader(q).front();
+    test::TRequestFrame f;
+    test::Read_Request(q, f);
+    if (f.Address == 0x4000) first_echo = good;
+    if (f.Address == 0x4020) return std::vector<TBytes>{first_echo, good};
+    return std::vector<TBytes>{good};
+  });
+  TRun run(module.Port());
+  int64_t address = 0x4000;
+  TIAPData reply;
+  for (uint8_t b = 1; b <= 3; ++b) {
+    EXPECT_EQ(run.Boot->SendData(bcWrite, TBytes(128, b), address, reply, 5, 5000), ssOk) << int(b);
+    EXPECT_EQ(reply.Data, TBytes(128, b)) << int(b);
+  }
+  EXPECT_EQ(module.Requests().size(), 3u);
 }
 
 TEST(Bootloader, DataLongerThanABlock) {

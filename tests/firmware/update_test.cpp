@@ -63,6 +63,20 @@ TEST(FirmwareUpdate, ImageAndEntryArriveAsInTheFile) {
   EXPECT_EQ(percents.back(), 100.0);
 }
 
+TEST(FirmwareUpdate, EveryReplyArrivingTwiceStillGivesTheImage) {
+  modsim::TBootFaults faults;
+  faults.Twice = true;
+  test::TSimulatedModule m(test::TSimulatedModule::Loopback(), faults);
+  ASSERT_TRUE(m.Started) << m.Why;
+  test::TempDir dir;
+  const TBytes program = Program(3000, 5);
+  auto job = m.Job();
+  const TBootResult r = job->Flash({Firmware(dir, program), -1, false});
+  ASSERT_TRUE(r.Ok()) << r.Text(false);
+  Expect_Image(m, program, 0x4321);
+  EXPECT_EQ(m.Boot.Updates_Finished(), 1);
+}
+
 TEST(FirmwareUpdate, OlderLayoutAndEveryTenthReplyDropped) {
   modsim::TBootFaults faults;
   faults.Drop_Every = 10;

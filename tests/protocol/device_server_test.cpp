@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <random>
 #include <set>
@@ -104,6 +105,13 @@ TEST_F(DeviceServer, CutsEventFramesOutOfWhatArrives) {
        {a}},
       {"length field not consulted", {odd_header}, {odd_header}},
       {"lone 05 at the end of noise", {Hex("AA BB 05"), a}, {a}},
+      // A stray start code makes a window with a wrong sum; the frame right behind it stays.
+      {"stray start code before each frame", {Hex("05 13 00") + a + Hex("05 13 00") + b}, {a, b}},
+      {"stray start code split from its frame", {Hex("05 13"), Hex("00") + a}, {a}},
+      {"a frame's own start code inside a bad one", {TBytes(bad.begin(), bad.begin() + 20) + a}, {a}},
+      {"start code split over two reads after noise",
+       {TBytes(50, 0xAA) + TBytes{0x05}, TBytes(a.begin() + 1, a.end())},
+       {a}},
   };
   for (const Case& c : cases) {
     TTcpSocket dev = Device();
@@ -223,6 +231,11 @@ TEST_F(DeviceServer, TurnsAwayDevicesOverTheLimit) {
     EXPECT_TRUE(devs[size_t(i)].Peer_Closed()) << i;
   }
   EXPECT_EQ(ch.FTCPServer.Connection_Count(), 2);
+  EXPECT_EQ(ch.FTCPServer.Reddedilen_Baglantilar(), 2u);
+  for (const TBaglanti_Olayi& o : ch.FTCPServer.Baglanti_Olaylarini_Al()) {
+    EXPECT_EQ(o.Adres, "127.0.0.1");
+    EXPECT_EQ(o.Neden, TBaglanti_Nedeni::bnSinir);
+  }
   // A place freed by a leaving device is taken by the next one.
   devs[0].Close();
   ASSERT_TRUE(Connections_Become(1));
@@ -231,8 +244,55 @@ TEST_F(DeviceServer, TurnsAwayDevicesOverTheLimit) {
   EXPECT_TRUE(Arrives(Event(7, 7)));
 }
 
+TEST_F(DeviceServer, IdleConnectionsFromOneAddressDoNotLockOutADevice) {
+  // The fixture's server takes 8; one address may hold only a few of them.
+  std::vector<TTcpSocket> idle;
+  for (int i = 0; i < 64; ++i) {
+    idle.emplace_back();
+    ASSERT_TRUE(idle.back().Connect("127.0.0.1", Port(), 2000, "127.0.0.20")) << i;
+  }
+  TTcpSocket device = Device("127.0.0.21");
+  const TBytes e = Event(21, 1);
+  device.Write_All(e);
+  ASSERT_TRUE(Arrives(e));
+  const int64_t limit = clock::Monotonic_Ms() + 20000;
+  while (ch.FTCPServer.Reddedilen_Baglantilar() < 60 && clock::Monotonic_Ms() < limit) clock::Sleep_Ms(5);
+  EXPECT_EQ(ch.FTCPServer.Reddedilen_Baglantilar(), 60u);
+  const std::vector<TBaglanti_Olayi> olaylar = ch.FTCPServer.Baglanti_Olaylarini_Al();
+  ASSERT_EQ(olaylar.size(), 60u);
+  for (const TBaglanti_Olayi& o : olaylar) {
+    EXPECT_EQ(o.Adres, "127.0.0.20");
+    EXPECT_EQ(o.Neden, TBaglanti_Nedeni::bnAdres_Siniri);
+  }
+  EXPECT_TRUE(ch.FTCPServer.Baglanti_Olaylarini_Al().empty());
+}
+
+TEST_F(DeviceServer, ConnectionsWithoutAWholeFrameAreClosedWhenIdle) {
+  ch.FTCPServer.Set_Bosta_Siniri_Ms(300);
+  TTcpSocket silent = Device("127.0.0.30"), drip = Device("127.0.0.31");
+  // Bytes keep coming, but never a whole frame.
+  const TBytes e = Event(31, 1);
+  for (size_t i = 0; i < 40 && ch.FTCPServer.Bosta_Kapatilan() < 2; ++i) {
+    drip.Write_All(TBytes{e[i]});
+    clock::Sleep_Ms(50);
+  }
+  ASSERT_TRUE(silent.Wait_Readable(20000));
+  EXPECT_TRUE(silent.Read().empty());
+  EXPECT_TRUE(silent.Peer_Closed());
+  ASSERT_TRUE(Connections_Become(0));
+  std::vector<TBaglanti_Olayi> olaylar = ch.FTCPServer.Baglanti_Olaylarini_Al();
+  std::sort(olaylar.begin(), olaylar.end(), [](const auto& a, const auto& b) { return a.Adres < b.Adres; });
+  ASSERT_EQ(olaylar.size(), 2u);
+  EXPECT_EQ(olaylar[0].Adres, "127.0.0.30");
+  EXPECT_EQ(olaylar[1].Adres, "127.0.0.31");
+  for (const TBaglanti_Olayi& o : olaylar) EXPECT_EQ(o.Neden, TBaglanti_Nedeni::bnBosta);
+  EXPECT_EQ(ch.FTCPServer.Bosta_Kapatilan(), 2u);
+}
+
 TEST_F(DeviceServer, SurvivesConnectionsThatComeAndGoQuickly) {
   ASSERT_TRUE(ch.MonitoringStart(0, 1000));
+  // All from one address, and a closed one may not yet be reaped when the next comes.
+  ch.FTCPServer.Set_Adres_Basina(1000);
   std::atomic<int> whole{0};
   std::vector<std::thread> churners;
   for (int t = 0; t < 4; ++t)

@@ -37,16 +37,16 @@ TEST(DiscoveryCli, TerminalsFindsEveryTerminalInTwoPasses) {
                 port + "\n");
 }
 
-TEST(DiscoveryCli, MonitorPrintsEveryPushedEventUntilInterrupted) {
+// belora-cli monitor listening on a free port (set into port); null when it never came up.
+std::unique_ptr<test::TChildProcess> Start_Monitor(uint16_t& port) {
   // The port probed free may be taken by another test before the monitor binds it; then
   // the monitor ends and another port is tried.
-  uint16_t port = 0;
   std::unique_ptr<test::TChildProcess> started;
   bool up = false;
   for (int attempt = 0; attempt < 5 && !up; ++attempt) {
     {
       TTcpListener probe;
-      ASSERT_TRUE(probe.Listen("127.0.0.1", 0));
+      if (!probe.Listen("127.0.0.1", 0)) return nullptr;
       port = probe.Port();
     }
     started = std::make_unique<test::TChildProcess>(BELORA_CLI_PATH,
@@ -58,7 +58,13 @@ TEST(DiscoveryCli, MonitorPrintsEveryPushedEventUntilInterrupted) {
       if (!up && started->Exit_Code(0) != -1) break;
     }
   }
-  ASSERT_TRUE(up);
+  return up ? std::move(started) : nullptr;
+}
+
+TEST(DiscoveryCli, MonitorPrintsEveryPushedEventUntilInterrupted) {
+  uint16_t port = 0;
+  std::unique_ptr<test::TChildProcess> started = Start_Monitor(port);
+  ASSERT_TRUE(started);
   test::TChildProcess& monitor = *started;
   test::TChildProcess sim(BELORA_SIM_PATH, {"--monitor", "127.0.0.1:" + std::to_string(port), "--devices", "2",
                                             "--count", "5", "--rate", "200"});
@@ -76,6 +82,25 @@ TEST(DiscoveryCli, MonitorPrintsEveryPushedEventUntilInterrupted) {
   EXPECT_EQ(Count_Of(lines, " 14 Exit butonu ile çıkış\n"), 2u) << lines;
   // Device 1001's first event: card 1001 << 32, reader 1.
   EXPECT_EQ(Count_Of(lines, "kart 4299262263296  okuyucu 1  "), 1u) << lines;
+}
+
+TEST(DiscoveryCli, MonitorNamesEveryConnectionItTurnsAway) {
+  uint16_t port = 0;
+  std::unique_ptr<test::TChildProcess> monitor = Start_Monitor(port);
+  ASSERT_TRUE(monitor);
+  // One address gets a few places; the fifth connection from it is closed on arrival.
+  std::vector<TTcpSocket> held(5);
+  for (TTcpSocket& s : held) ASSERT_TRUE(s.Connect("127.0.0.1", port, 2000, "127.0.0.40"));
+  ASSERT_TRUE(held.back().Wait_Readable(20000));
+  EXPECT_TRUE(held.back().Read().empty());
+  EXPECT_TRUE(held.back().Peer_Closed());
+  monitor->Signal(SIGINT);
+  std::string out, err;
+  monitor->Read_To_End(out, err);
+  EXPECT_EQ(monitor->Exit_Code(), 0) << err;
+  EXPECT_EQ(out, "Alındı: 0 olay\n");
+  EXPECT_EQ(Count_Of(err, "Bağlantı reddedildi: 127.0.0.40 (bu adresten en çok 4 bağlantı)\n"), 1u) << err;
+  EXPECT_EQ(Count_Of(err, "Reddedilen bağlantı: 1\n"), 1u) << err;
 }
 
 TEST(DiscoveryCli, MonitorWithoutAPortIsAUsageError) {

@@ -170,7 +170,11 @@ TEST(FirmwareCli, UsageAndFileErrorsExitWithTwo) {
   test::TempDir dir;
   const std::string program = Write_Program(dir, "p.bin", Program(10));
   const std::string junk = Write_Program(dir, "junk.bin", {1, 2, 3});
+  const std::string empty = Write_Program(dir, "empty.bin", {});
   const std::string file = dir.File("f.bin");
+  // Older layout: one image for processor 8 at offset 16, its 8 bytes all trailer.
+  const std::string no_program =
+      Write_Program(dir, "no_program.bin", test::Hex("00000001 00000008 00000010 00000008 00000000 00000008"));
   const std::vector<std::vector<std::string>> cases = {
       {"firmware", "flash", "127.0.0.1"},
       {"firmware", "flash", "300.0.0.1", file},
@@ -187,6 +191,9 @@ TEST(FirmwareCli, UsageAndFileErrorsExitWithTwo) {
       {"firmware", "pack", file, "--image", "8,3,0x1FFFFFFFF," + program},
       {"firmware", "pack", file, "--image", "8,3,0x4000," + dir.File("missing.bin")},
       {"firmware", "pack", file, "--image", "8,3,0x4000," + program, "--old-layout"},
+      {"firmware", "pack", file, "--image", "8,3,0x4000," + empty},
+      {"firmware", "pack", file, "--image", "0,3,0x4000," + program},
+      {"firmware", "flash", "127.0.0.1", no_program, "--ports", "0:1"},
   };
   for (const auto& args : cases) {
     std::string line;

@@ -37,6 +37,8 @@ TEST(SimMonitor, EveryPushedEventArrivesOnce) {
   TSimMonitorOptions o;
   o.Port = ch.FTCPServer.Port();
   o.Devices = 5;
+  // Each device from an address of its own: one address holds only a few places.
+  o.Bind_Prefix = "127.0.3.";
   o.Rate = 2000;
   o.Count = 40;
   TSimMonitor monitor(o);

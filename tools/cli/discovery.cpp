@@ -59,6 +59,27 @@ std::string Olay_Satiri(const TBytes& kayit) {
          std::to_string(int(log.FLog_Olay)) + " " + TLog::EventToString(log.FLog_Olay);
 }
 
+// One line for each connection the server turned away or closed, naming the address.
+void Baglanti_Olaylarini_Yaz(std::ostream& err, TNetworkServer& server) {
+  const std::vector<TBaglanti_Olayi> olaylar = server.Baglanti_Olaylarini_Al();
+  for (const TBaglanti_Olayi& b : olaylar) {
+    switch (b.Neden) {
+      case TBaglanti_Nedeni::bnSinir:
+        err << "Bağlantı reddedildi: " << b.Adres << " (bağlantı sınırı dolu)\n";
+        break;
+      case TBaglanti_Nedeni::bnAdres_Siniri:
+        err << "Bağlantı reddedildi: " << b.Adres << " (bu adresten en çok " << server.Adres_Basina()
+            << " bağlantı)\n";
+        break;
+      case TBaglanti_Nedeni::bnBosta:
+        err << "Bağlantı kapatıldı: " << b.Adres << " (" << server.Bosta_Siniri_Ms() / 1000
+            << " sn boyunca olay gelmedi)\n";
+        break;
+    }
+  }
+  if (!olaylar.empty()) err.flush();
+}
+
 int Monitor(TOrtam& o, const std::string& port_text, const std::string& max_text) {
   const int64_t port = iMath::Str_Int(port_text, -1);
   if (port < 1 || port > 65535) return o.Kullanim_Hatasi("--listen 1..65535 olmalı: " + port_text);
@@ -70,6 +91,7 @@ int Monitor(TOrtam& o, const std::string& port_text, const std::string& max_text
     o.err << "Sunucu açılamadı: port " << port << "\n";
     return kCihaz_Hatasi;
   }
+  TNetworkServer& server = lib.Haberlesme().FTCPServer;
   g_Dur = 0;
   auto old_int = std::signal(SIGINT, Dur_Isareti);
   auto old_term = std::signal(SIGTERM, Dur_Isareti);
@@ -80,14 +102,18 @@ int Monitor(TOrtam& o, const std::string& port_text, const std::string& max_text
     for (size_t p = 0; p + kIzleme_Kaydi <= batch.size(); p += kIzleme_Kaydi, ++count)
       o.out << Olay_Satiri(TBytes(batch.begin() + ptrdiff_t(p), batch.begin() + ptrdiff_t(p + kIzleme_Kaydi))) << "\n";
     if (!batch.empty()) o.out.flush();
+    Baglanti_Olaylarini_Yaz(o.err, server);
     if (g_Dur) break;
     clock::Sleep_Ms(kOkuma_Araligi_Ms);
   }
   lib.MonitoringStop();
+  Baglanti_Olaylarini_Yaz(o.err, server);
   std::signal(SIGINT, old_int);
   std::signal(SIGTERM, old_term);
-  const uint64_t dropped = lib.Haberlesme().FTCPServer.Atilan_Kayitlar();
+  const uint64_t dropped = server.Atilan_Kayitlar();
   if (dropped > 0) o.err << "Yetişilemeyen olay: " << dropped << "\n";
+  if (server.Reddedilen_Baglantilar() > 0) o.err << "Reddedilen bağlantı: " << server.Reddedilen_Baglantilar() << "\n";
+  if (server.Bosta_Kapatilan() > 0) o.err << "Boşta kapatılan bağlantı: " << server.Bosta_Kapatilan() << "\n";
   return o.Basari("Alındı: " + std::to_string(count) + " olay");
 }
 
@@ -105,6 +131,11 @@ void Izleme_Komutlari(TKomutlar& k) {
     const TKomut c = k.Komut(nullptr, "monitor", "cihazların gönderdiği olayları Ctrl+C'ye kadar satır satır yaz");
     const std::string* port = k.Secenek(c, "--listen", "PORT", "dinlenecek TCP portu");
     const std::string* max = k.Secenek(c, "--max-connections", "N", "en çok bağlantı (64)");
+    k.Not(c,
+          "Bir adresten en çok " + std::to_string(TNetworkServer::kVarsayilan_Adres_Basina) +
+              " bağlantı kabul edilir; " + std::to_string(TNetworkServer::kVarsayilan_Bosta_Ms / 1000) +
+              " sn boyunca olay göndermeyen bağlantı kapatılır.\n"
+          "Reddedilen ve kapatılan her bağlantı, adresi ve nedeniyle hata akışına yazılır.");
     k.Islem(c, [=](TOrtam& o) {
       if (port->empty()) return o.Kullanim_Hatasi("--listen PORT gerekli");
       return Monitor(o, *port, *max);

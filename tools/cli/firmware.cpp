@@ -93,8 +93,11 @@ int Pack(TOrtam& o, const std::string& cikti, const std::vector<std::string>& im
         !Sayi(p[2], 0xFFFFFFFF, entry) || p[3].empty())
       return o.Kullanim_Hatasi("--image CPU,PCB,ENTRY,PROGRAM olmalı (sayılar ondalık ya da 0x...): " + s);
     if (eski && pcb != 0) return o.Kullanim_Hatasi("--old-layout kart modeli tutmaz, PCB 0 olmalı: " + s);
+    // No bootloader reports processor code 0: such an image could never be chosen.
+    if (cpu == 0) return o.Kullanim_Hatasi("--image işlemci kodu 0 olamaz: " + s);
     TPackImage i{uint32_t(cpu), uint32_t(pcb), uint32_t(entry), {}};
     if (!files::Read_All(p[3], i.Program)) return o.Dosya_Hatasi(p[3], "okunamadı");
+    if (i.Program.empty()) return o.Dosya_Hatasi(p[3], "boş: görüntünün program baytı yok");
     paket.push_back(std::move(i));
   }
   std::string hata;
@@ -152,6 +155,7 @@ int Flash(TOrtam& o, const std::string& ip, const std::string& dosya, const std:
   // refused before anything is sent.
   const TFirmwareFile f = Load_Firmware(dosya);
   if (!f.Ok()) return o.Dosya_Hatasi(dosya, f.Detail.empty() ? "güncelleme dosyası değil" : f.Detail);
+  if (!f.Has_Program()) return o.Dosya_Hatasi(dosya, kNo_Program);
 
   job.On_Device_Info = [&](const TBootDeviceInfo& i) { Bilgi_Yaz(o.out, i); };
   std::string zaman;

@@ -200,6 +200,7 @@ void TBootSim::Reply(uint8_t command, const TFrame& f, const TBytes& data, TBoot
   r.insert(r.end(), data.begin(), data.end());
   r.push_back(Sum(data, 0, data.size()));
   r.push_back(0x02);
+  if (faults_.Twice) out.Replies.push_back(r);
   out.Replies.push_back(std::move(r));
 }
 

@@ -33,6 +33,7 @@ struct TBootFaults {
   // After this many blocks of an update the module goes dark; the next start command or
   // information request finds it back in its bootloader, once.
   int Power_Cut_After = 0;
+  bool Twice = false;  // every reply goes out twice, as a duplicating network delivers it
 };
 
 struct TBootOutcome {
