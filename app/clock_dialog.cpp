@@ -128,7 +128,8 @@ void TFormCihazZamani::Zamani_Cihaza_Yaz() {
   bool yazildi = false;
   Calistir([&](const std::string& src, uint32_t port) {
     const auto sonuc =
-        app::Zamani_Cihaza_Yaz(FLib, src, port, From_QDate(Edit_Tarih->Tarih()), Edit_Saat->Saat_Metni().toStdString());
+        app::Zamani_Cihaza_Yaz(FLib, src, port, From_QDate(Edit_Tarih->Tarih()), Edit_Saat->Saat_Metni().toStdString(),
+                               DI->Device_Name);
     yazildi = sonuc == czTamam;
     return sonuc;
   });
@@ -141,7 +142,7 @@ void TFormCihazZamani::Zamani_Cihaza_Yaz() {
 void TFormCihazZamani::PC_Zamanini_Cihaza_Yaz() {
   bool yazildi = false;
   Calistir([&](const std::string& src, uint32_t port) {
-    const auto sonuc = app::PC_Zamanini_Cihaza_Yaz(FLib, src, port);
+    const auto sonuc = app::PC_Zamanini_Cihaza_Yaz(FLib, src, port, DI->Device_Name);
     yazildi = sonuc == czTamam;
     return sonuc;
   });

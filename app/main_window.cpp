@@ -11,12 +11,14 @@
 
 #include "app/busy_frame.h"
 #include "app/common/messages.h"
+#include "app/core/change_report.h"
 #include "app/core/program_folders.h"
 #include "app/fleet/clock_status_window.h"
 #include "app/fleet/write_all_window.h"
 #include "app/netconfig/network_window.h"
 #include "app/printing/week_print.h"
 #include "app/startup.h"
+#include "devicelib/result_text.h"
 #include "platform/hooks.h"
 #include "schedule/schedule_file.h"
 #include "schedule/week_csv.h"
@@ -27,6 +29,11 @@
 
 namespace belora::app {
 namespace {
+
+// A failed transfer for the journal: what failed and the exchange's reason.
+std::string Aktarim_Hatasi(TADeviceLib& Lib, const char* Ne) {
+  return std::string(Ne) + " " + Sonuc_Metni(Lib.Result(), TSonuc_Bicimi::Neden);
+}
 
 const char kDosya_Suzgeci[] = "Belora Dosyaları (*.belora *.zil);;Tüm dosyalar (*)";
 
@@ -216,7 +223,10 @@ void TFormMain::Cihaza_Yaz() {
     return;
   }
   Aktarim(500, [&](TDevicesLib::TDeviceInfo& c) {
-    if (!hafta.Tum_Gunlerin_Programlarini_Cihaza_Yaz(c, *FUi.Mesgul)) {
+    const bool yazildi = hafta.Tum_Gunlerin_Programlarini_Cihaza_Yaz(c, *FUi.Mesgul);
+    Degisikligi_Bildir(c, islem::kHafta_Yazma, yazildi, yazildi ? "Cihaza yazıldı" : Aktarim_Hatasi(FDevices.ADeviceLib(), "Zil programları cihaza yazılamadı!"),
+                       FHafta->Ozet());
+    if (!yazildi) {
       Uyari(this, "Zil programları cihaza yazılamadı!");
       return;
     }
@@ -249,7 +259,10 @@ void TFormMain::Tum_Programlari_Sil() {
     return;
   Aktarim(500, [this](TDevicesLib::TDeviceInfo& c) {
     Dinamik_Listeyi_Temizle();
-    if (!FHafta->Hafta().Tum_Gunlerin_Programlarini_Cihaza_Yaz(c, *FUi.Mesgul)) {
+    const bool silindi = FHafta->Hafta().Tum_Gunlerin_Programlarini_Cihaza_Yaz(c, *FUi.Mesgul);
+    Degisikligi_Bildir(c, islem::kHafta_Silme, silindi,
+                       silindi ? "Tüm zil programları silindi" : Aktarim_Hatasi(FDevices.ADeviceLib(), "Cihazdaki programlar silinemedi!"));
+    if (!silindi) {
       Uyari(this, "Cihazdaki programlar silinemedi!");
       return;
     }

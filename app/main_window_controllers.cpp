@@ -6,6 +6,7 @@
 
 #include "app/clock_dialog.h"
 #include "app/common/messages.h"
+#include "app/core/change_report.h"
 #include "app/device_dialog.h"
 #include "app/main_window.h"
 #include "app/netconfig/network_window.h"
@@ -159,6 +160,7 @@ void TFormMain::Role_Isi_Bitti(TDeviceThread* Sender, int64_t Row, const TDevice
   if (!c || c->Socket.Source != Cihaz.Socket.Source) return;
   auto* liste = FUi.MainMenu_Device_List;
   if (Status == P::dtsSuccessfully) {
+    Degisikligi_Bildir(Cihaz, islem::kRole, true, "Röle komutu uygulandı");
     liste->Set_Hata(int(Row), {});
     return;
   }
@@ -167,6 +169,7 @@ void TFormMain::Role_Isi_Bitti(TDeviceThread* Sender, int64_t Row, const TDevice
   for (int b = 1; b < once.size() && b < liste->Button_Count(int(Row)); ++b)
     liste->Set_Button_State(int(Row), b, L::TDugmeDurumu(once[b]));
   const QString neden = Q(Sonuc_Metni(Sender->CommandProccess().Sonuc(), TSonuc_Bicimi::Neden));
+  Degisikligi_Bildir(Cihaz, islem::kRole, false, "Röle komutu uygulanamadı: " + neden.toStdString());
   liste->Set_Hata(int(Row), neden);
   Durum("Röle komutu uygulanamadı (" + Q(Cihaz.Device_Name) + "): " + neden);
 }

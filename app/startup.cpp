@@ -8,6 +8,10 @@
 #include "app/login_window.h"
 #include "app/common/messages.h"
 #include "app/qt_hooks.h"
+#include "platform/hooks.h"
+#ifdef BELORA_JOURNAL
+#include "journal/writer.h"
+#endif
 
 namespace belora::app {
 namespace {
@@ -62,8 +66,15 @@ int Belora_Main(int argc, char** argv) {
   Uygulamayi_Hazirla();
   TProgram program{main_class, sifre, nullptr, nullptr, nullptr};
   if (!Pencereleri_Olustur(program)) return 0;
+#ifdef BELORA_JOURNAL
+  // Every change made from the windows is journalled under the system user and the login.
+  journal::TYazici gunluk(journal::kPencere, [](const std::string& uyari) { hooks::Show_Notice(uyari); });
+  gunluk.Set_Oturum(sifre.UserName);
+  hooks::Set_Change_Recorder([&gunluk](const TDegisiklik& d) { gunluk.Yaz(d); });
+#endif
   program.Ana_Pencere->show();
   const int sonuc = app.exec();
+  hooks::Set_Change_Recorder({});
   Remove_Qt_Hooks();
   return sonuc;
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/clock.h"
+#include "platform/hooks.h"
 #include "platform/net_interfaces.h"
 #include "support/istr.h"
 
@@ -52,6 +53,17 @@ void TFirmwareJob::Report(double Percent, uint8_t Status) {
 }
 
 TBootResult TFirmwareJob::Flash(const TFlashOptions& Options) {
+  const TBootResult r = Flash_Run(Options);
+  // Only a run that reached the module changed anything; a refused file did not.
+  if (r.ErrCode != kErrRefused) {
+    const size_t ayrac = Options.Bin_File.find_last_of("/\\");
+    hooks::Record_Change({"", iStr::Bosluk_At(Target.Device_IP), islem::kYazilim_Guncelleme, r.Ok(), r.Text(false),
+                          ayrac == std::string::npos ? Options.Bin_File : Options.Bin_File.substr(ayrac + 1)});
+  }
+  return r;
+}
+
+TBootResult TFirmwareJob::Flash_Run(const TFlashOptions& Options) {
   FCancel = false;
   const TFirmwareFile file =
       Options.Bin_File.empty() ? TFirmwareFile{TFileStatus::fsMissing, "", {}, {}} : Load_Firmware(Options.Bin_File);

@@ -52,7 +52,8 @@ class TFirmwareJob {
   TFirmwareJob();
 
   // Checks the file, broadcasts the start command (unless told not to), then writes
-  // the image; 0 "Yükleme işlemi başarıyla tamamlandı." or the failure.
+  // the image; 0 "Yükleme işlemi başarıyla tamamlandı." or the failure. A run that reached
+  // the module is reported for the journal.
   TBootResult Flash(const TFlashOptions& Options);
   // Asks a module already in its bootloader for its information.
   TBootResult Boot_Info(TBootDeviceInfo* Info = nullptr);
@@ -66,6 +67,7 @@ class TFirmwareJob {
   bool Cancelled() const { return FCancel; }
 
  private:
+  TBootResult Flash_Run(const TFlashOptions& Options);
   TBootResult Broadcast(const TBytes& Datagram);
   TBootResult Not_Connected(const TUdpFailure& Why) const;
   void Progress(double Percent, uint8_t Status, bool& Stop);

@@ -308,25 +308,45 @@ TUdpStatus TModuleConversation::Wait_Acknowledge(const TBytes& Device_MAC) {
   return Status(TUdpResult::urNotAcknowledge);
 }
 
+void TModuleConversation::Kaydet(const std::string& Cihaz, const std::string& Adres, const std::string& Ne,
+                                 const TUdpStatus& S) const {
+  if (FDerinlik != 1) return;
+  hooks::Record_Change({Cihaz, Adres, islem::kModul_Ayarlari, S.Ok(), S.Ok() ? Ne : Ne + ": " + S.Text(), ""});
+}
+
+namespace {
+std::string Ad(const TDeviceInfo& m) { return iStr::Trim(m.Cihaz_Adi); }
+constexpr const char* kTum_Moduller = "tüm modüller";
+std::string Yayin_Adresi(const std::string& Adapter) {
+  return Adapter.empty() ? "tüm bağdaştırıcılar" : "bağdaştırıcı " + Adapter;
+}
+}  // namespace
+
 TUdpStatus TModuleConversation::Write_Settings(TDeviceInfo& Module, const TModuleAddress& To) {
+  const TAdim adim(FDerinlik);
   TUdpStatus s = Send_Datagram(To.Bound_IP, To.Target_IP, To.Ports.Local, To.Ports.Remote,
                                Settings_Message(Module, FDevice_Password));
   // An acknowledgement settles it, whichever adapters the write went out through.
   if (s.Went_Out()) s = Wait_Acknowledge(Module.Device_MAC);
   UDP_Client.Close();
   if (s.Ok()) Module.Device_IP_Id = Module.Device_IP;
+  Kaydet(Ad(Module), MAC_Text(Module.Device_MAC), s.Ok() ? Written_Text(Module) : "Ayarlar yazılamadı", s);
   return s;
 }
 
 TUdpStatus TModuleConversation::Factory_Settings(const TDeviceInfo& Module, const TModuleAddress& To) {
+  const TAdim adim(FDerinlik);
   TUdpStatus s =
       Send_Datagram(To.Bound_IP, To.Target_IP, To.Ports.Local, To.Ports.Remote, Factory_Message(Module.Device_MAC_Id));
   UDP_Client.Close();
+  Kaydet(Ad(Module), MAC_Text(Module.Device_MAC_Id), "Fabrika ayarları gönderildi", s);
   return s;
 }
 
 TClockedStatus TModuleConversation::Configure(TDeviceInfo& Module, const std::string& Name, const TClockStep& Clock,
                                               const std::function<void(TDeviceInfo&)>& On_Filled) {
+  const TAdim adim(FDerinlik);
+  const TBytes eski_mac = Module.Device_MAC_Id;
   const TModuleAddress to = Address_Of(Module);
   TClockedStatus r;
   // The time is a courtesy to the module: unsent, it is told, and the command goes on.
@@ -336,17 +356,23 @@ TClockedStatus TModuleConversation::Configure(TDeviceInfo& Module, const std::st
   if (On_Filled) On_Filled(Module);
   r.Command = Write_Settings(Module, to);
   if (r.Command.Ok()) Module.Device_MAC_Id = Module.Device_MAC;
+  Kaydet(Ad(Module), MAC_Text(eski_mac),
+         r.Command.Ok() ? "Cihaz yapılandırıldı: yeni MAC " + MAC_Text(Module.Device_MAC) : "Cihaz yapılandırılamadı",
+         r.Command);
   return r;
 }
 
 TClockedStatus TModuleConversation::Factory(const TDeviceInfo& Module, const TClockStep& Clock) {
+  const TAdim adim(FDerinlik);
   TClockedStatus r;
   r.Clock = Time_Sync(Clock.Adapter, Clock.Ports);
   r.Command = Factory_Settings(Module, Address_Of(Module));
+  Kaydet(Ad(Module), MAC_Text(Module.Device_MAC_Id), "Fabrika ayarları gönderildi", r.Command);
   return r;
 }
 
 TUdpStatus TModuleConversation::Reset_Module(const TDeviceInfo& Module, const TModuleAddress& To) {
+  const TAdim adim(FDerinlik);
   const TBytes message = Reset_Message(Module.Device_MAC_Id);
   TUdpStatus s = Send_Datagram(To.Bound_IP, To.Target_IP, To.Ports.Local, To.Ports.Remote, message);
   if (s.Went_Out()) {
@@ -355,16 +381,20 @@ TUdpStatus TModuleConversation::Reset_Module(const TDeviceInfo& Module, const TM
     if (s.Ok()) s = again;
   }
   UDP_Client.Close();
+  Kaydet(Ad(Module), MAC_Text(Module.Device_MAC_Id), "Yeniden başlatma gönderildi", s);
   return s;
 }
 
 TUdpStatus TModuleConversation::Reset_All(const std::string& Adapter, TPortPair Ports) {
+  const TAdim adim(FDerinlik);
   TUdpStatus s = Send_Datagram(Adapter, "", Ports.Local, Ports.Remote, Reset_Message({}));
   UDP_Client.Close();
+  Kaydet(kTum_Moduller, Yayin_Adresi(Adapter), "Yeniden başlatma gönderildi", s);
   return s;
 }
 
 TUdpStatus TModuleConversation::Time_Sync(const std::string& Adapter, TPortPair Ports) {
+  const TAdim adim(FDerinlik);
   // An adapter that refuses one datagram does not keep the others from the rest.
   TUdpStatus s = Send_Datagram(Adapter, "", Ports.Local, Ports.Remote, Time_Message(iZaman::Now()));
   TUdpStatus worst = s;
@@ -374,10 +404,12 @@ TUdpStatus TModuleConversation::Time_Sync(const std::string& Adapter, TPortPair 
     if (worst.Ok()) worst = s;
   }
   UDP_Client.Close();
+  Kaydet(kTum_Moduller, Yayin_Adresi(Adapter), "Saat eşitleme gönderildi", worst);
   return worst;
 }
 
 TUdpStatus TModuleConversation::Change_IP(const std::string& Typed_IP, const std::string& Adapter, TPortPair Ports) {
+  const TAdim adim(FDerinlik);
   const TBytes message = Set_IP_Message(Typed_IP);
   TUdpStatus s = Send_Datagram(Adapter, "", Ports.Local, Ports.Remote, message);
   TUdpStatus worst = s;
@@ -387,6 +419,7 @@ TUdpStatus TModuleConversation::Change_IP(const std::string& Typed_IP, const std
   }
   if (s.Went_Out()) iZaman::Wait(100);
   UDP_Client.Close();
+  Kaydet(kTum_Moduller, Yayin_Adresi(Adapter), "IP değiştirme gönderildi: " + Typed_IP, worst);
   return worst;
 }
 

@@ -201,6 +201,14 @@ class TModuleConversation {
 
  private:
   TUdpStatus Send(const TBytes& Data);
+  // Reports an operation for the journal, unless it is a step of another one.
+  void Kaydet(const std::string& Cihaz, const std::string& Adres, const std::string& Ne, const TUdpStatus& S) const;
+  struct TAdim {
+    explicit TAdim(int& D) : Derinlik(++D) {}
+    ~TAdim() { --Derinlik; }
+    int& Derinlik;
+  };
+  int FDerinlik = 0;
   TUdpStatus Send_Through(const std::string& Adapter, const TBytes& Data);
   TUdpStatus Pass(const std::string& Bound_IP, const std::string& Target_IP, TPortPair Ports, bool Add_Enabled,
                   int64_t Limit_Ms);

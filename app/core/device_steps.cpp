@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/core/change_report.h"
 #include "devicelib/device_lib.h"
 #include "support/istr.h"
 #include "support/izaman.h"
@@ -76,8 +77,16 @@ TCihazZamaniSonucu Cihaz_Zamanini_Oku(TADeviceLib& Lib, const std::string& Sourc
   return czTamam;
 }
 
+namespace {
+TCihazZamaniSonucu Saat_Bildir(TCihazZamaniSonucu r, const std::string& Source, uint32_t Port, const std::string& Ad,
+                               const std::string& Ne) {
+  Degisikligi_Bildir(Ad, Source, Port, islem::kSaat_Kurma, r == czTamam, r == czTamam ? Ne : Mesaj(r));
+  return r;
+}
+}  // namespace
+
 TCihazZamaniSonucu Zamani_Cihaza_Yaz(TADeviceLib& Lib, const std::string& Source, uint32_t Port, TDateTime Tarih,
-                                     const std::string& Saat_Metni) {
+                                     const std::string& Saat_Metni, const std::string& Ad) {
   TDateTime ilk_gecerli = 0;
   iZaman::TryEncodeDate(2000, 1, 1, ilk_gecerli);
   if (Tarih < ilk_gecerli) return czGecersizTarih;
@@ -86,18 +95,23 @@ TCihazZamaniSonucu Zamani_Cihaza_Yaz(TADeviceLib& Lib, const std::string& Source
   const TDateTime saat = iZaman::Sistem_Saat_Kalibi(Saat_Metni);
   const bool sifir_disi = std::any_of(Saat_Metni.begin(), Saat_Metni.end(), [](char c) { return c >= '1' && c <= '9'; });
   if (saat == 0 && sifir_disi) return czGecersizSaat;
-  if (!Lib.Write_Date(Source, Port, kDevice_Num, Tarih)) return czTarihYazilamadi;
+  const auto bildir = [&](TCihazZamaniSonucu r) {
+    return Saat_Bildir(r, Source, Port, Ad, "Zaman cihaza yazıldı: " + iZaman::Normal_Tarih_Kalibi(Tarih) + " " + Saat_Metni);
+  };
+  if (!Lib.Write_Date(Source, Port, kDevice_Num, Tarih)) return bildir(czTarihYazilamadi);
   const auto rakam = std::count_if(Saat_Metni.begin(), Saat_Metni.end(), [](char c) { return c >= '0' && c <= '9'; });
-  if (rakam < 4) return czGecersizSaat;
-  if (!Lib.Write_Time(Source, Port, kDevice_Num, saat)) return czSaatYazilamadi;
-  return czTamam;
+  if (rakam < 4) return bildir(czGecersizSaat);
+  if (!Lib.Write_Time(Source, Port, kDevice_Num, saat)) return bildir(czSaatYazilamadi);
+  return bildir(czTamam);
 }
 
-TCihazZamaniSonucu PC_Zamanini_Cihaza_Yaz(TADeviceLib& Lib, const std::string& Source, uint32_t Port) {
+TCihazZamaniSonucu PC_Zamanini_Cihaza_Yaz(TADeviceLib& Lib, const std::string& Source, uint32_t Port,
+                                          const std::string& Ad) {
   const TDateTime simdi = iZaman::Now();  // one reading for both, as above
-  if (!Lib.Write_Date(Source, Port, kDevice_Num, iZaman::Date_Of(simdi))) return czTarihYazilamadi;
-  if (!Lib.Write_Time(Source, Port, kDevice_Num, iZaman::Time_Of(simdi))) return czSaatYazilamadi;
-  return czTamam;
+  const auto bildir = [&](TCihazZamaniSonucu r) { return Saat_Bildir(r, Source, Port, Ad, "PC zamanı cihaza yazıldı"); };
+  if (!Lib.Write_Date(Source, Port, kDevice_Num, iZaman::Date_Of(simdi))) return bildir(czTarihYazilamadi);
+  if (!Lib.Write_Time(Source, Port, kDevice_Num, iZaman::Time_Of(simdi))) return bildir(czSaatYazilamadi);
+  return bildir(czTamam);
 }
 
 const char* Mesaj(TCihazZamaniSonucu Sonuc) {

@@ -43,9 +43,11 @@ struct TCihazZamani {
 TCihazZamaniSonucu Cihaz_Zamanini_Oku(TADeviceLib& Lib, const std::string& Source, uint32_t Port, TCihazZamani& Okunan);
 // Tarih 0 stands for a box without a valid date. A time that does not exist (25:61:00) is
 // refused before anything is sent; a time with too few digits only after the date was written.
+// What was sent is reported for the journal under the controller's name Ad.
 TCihazZamaniSonucu Zamani_Cihaza_Yaz(TADeviceLib& Lib, const std::string& Source, uint32_t Port, TDateTime Tarih,
-                                     const std::string& Saat_Metni);
-TCihazZamaniSonucu PC_Zamanini_Cihaza_Yaz(TADeviceLib& Lib, const std::string& Source, uint32_t Port);
+                                     const std::string& Saat_Metni, const std::string& Ad = "");
+TCihazZamaniSonucu PC_Zamanini_Cihaza_Yaz(TADeviceLib& Lib, const std::string& Source, uint32_t Port,
+                                          const std::string& Ad = "");
 const char* Mesaj(TCihazZamaniSonucu Sonuc);
 
 }  // namespace belora::app
