@@ -113,6 +113,7 @@ class TAHaberlesme {
   struct TBekleme_Sonu {
     bool Stopped = false;   // by time-out, stop request, flood or a refused header: no retry
     bool Too_Long = false;  // the header announced more than the command's longest reply
+    bool Bounded = false;   // the whole reply's bound ran out: a time-out, whatever came
   };
   // The reply wait shared by both media. A header announcing a frame longer than
   // Azami_Cerceve ends it at once.
