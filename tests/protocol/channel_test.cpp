@@ -322,6 +322,20 @@ TEST_F(Channel, AHeaderAnnouncingMoreThanTheCommandCanHaveEndsTheWaitAtOnce) {
   EXPECT_EQ(ch.Yanit_Verisi(), Hex("1F 0C 19"));
 }
 
+TEST_F(Channel, EachCommandsLimitIsRefusedAtTheHeaderOneByteBeyondIt) {
+  // The header alone, announcing one byte more than the command's longest reply frame.
+  for (uint8_t cmd : {cmdReadDate, cmdReadDeviceId, cmdReadDeviceInfo, cmdReadRings, cmdReadUser}) {
+    SCOPED_TRACE(int(cmd));
+    const uint32_t n = En_Uzun_Yanit_Cercevesi(cmd) + 1;
+    const TBytes header = {0x05, 0x13, uint8_t(n >> 24), uint8_t(n >> 16), uint8_t(n >> 8), uint8_t(n), 0, 0, 0, 1, 0};
+    FakePeer peer({test::Connection_Script{test::Reply(header)}});
+    TAHaberlesme fresh;
+    EXPECT_FALSE(fresh.Gonder("127.0.0.1", peer.Port(), 1, cmd, {}, 2000, true));
+    EXPECT_EQ(fresh.Sonuc(), (TYanit_Sonucu{rcTooLong, TSonuc_Kaynagi::Program, cmd}));
+  }
+  EXPECT_EQ(En_Uzun_Yanit_Cercevesi(cmdReadUser), kEn_Uzun_Kayit + kFrameOverhead);
+}
+
 TEST(CommandTable, BoundsTheRepliesOfShortCommandsOnly) {
   const struct {
     uint8_t cmd;
@@ -331,6 +345,7 @@ TEST(CommandTable, BoundsTheRepliesOfShortCommandsOnly) {
       {cmdReadDate, 3, true},          {cmdWriteRings, 0, true},   {cmdReadTriggerTimes, 28, true},
       {cmdReadSensorSettings, 8, true}, {cmdReadRings, 0, true},   {cmdReadLogs, 0, false},
       {cmdReadUsers, 0, false},        {cmdAcknowledge, 0, false}, {0xFE, 0, false},
+      {cmdReadDeviceId, 8, true},      {cmdReadUser, 1, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(int(c.cmd));
