@@ -119,7 +119,8 @@ class TAHaberlesme {
   // Azami_Cerceve ends it at once.
   bool Yanit_Bekle(TTransport& Medium, TOrvMemoryStream& Into, int Azami_Yanit_Zamani, TBekleme Kind,
                    uint32_t Azami_Cerceve, TBekleme_Sonu& Sonu, TTiming& Zamanlama);
-  // Classifies what the wait left: a refused header is a reply the command cannot use.
+  // Classifies what the wait left: a refused header is a reply too long for the command,
+  // a wait cut by the whole reply's bound a time-out.
   void Sonucu_Belirle(const TBekleme_Sonu& Sonu, const TTiming& Zamanlama, bool Yanit_Verisini_Ayir);
   void Gonderilemedi();
 
