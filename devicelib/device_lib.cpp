@@ -213,6 +213,9 @@ bool TADeviceLib::Read_Device_Id(const std::string& Source, uint32_t Port, uint3
   Device_Rec = TReadDeviceIdRec{};
   if (!Komut(Source, Port, Device_Num, cmdReadDeviceId, {}, false)) return false;
   const TBytes r = ResponseData();
+  // Without its version the record would pass for the oldest firmware's, and every
+  // command that picks a layout by it would pick the wrong one.
+  if (r.size() < Komut_Bilgisi(cmdReadDeviceId).En_Kisa) return Unusable_Reply();
   // Each field only when the reply reaches into it; a field cut short reads as far as it goes.
   auto field = [&](size_t offset) -> uint32_t {
     if (r.size() <= offset) return 0;

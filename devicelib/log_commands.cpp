@@ -69,8 +69,9 @@ bool TADeviceLib::Read_Log_Records(const std::string& Source, uint32_t Port, uin
   const size_t size = rec.Device_Version < kRegistrationVersion ? kOldLogRecord : rec.Log_Size;
   const int sure = MilliSeconds_TimeOut < 0 ? 2 * TimeOut() : MilliSeconds_TimeOut;
   if (!Komut_Sure(Source, Port, Device_Num, Cmd, Veri, sure)) return false;
-  // A record size the layout does not fit in would never advance or would read past it.
-  if (size < Min_Log_Record(rec.Device_Version, rec.Device_Model)) return Unusable_Reply();
+  // A record size the layout does not fit in would never advance or would read past it;
+  // one beyond any record would read nothing and pass for an empty log.
+  if (size < Min_Log_Record(rec.Device_Version, rec.Device_Model) || size > kEn_Uzun_Kayit) return Unusable_Reply();
   const TBytes r = ResponseData();
   for (size_t at = 0; at + size <= r.size(); at += size) {
     TLog* log = Logs.Add();

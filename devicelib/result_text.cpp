@@ -23,6 +23,7 @@ constexpr TProgram_Metni kProgram_Metinleri[] = {
     {rcRefused, "komut gönderilmedi: gönderilecek kayıt yok ya da cihazın kayıt boyu kullanılamaz",
      "Komut gönderilmedi"},
     {rcInvalidDateTime, "cihazın gönderdiği tarih veya saat geçersiz", "Cihazın tarih veya saati geçersiz"},
+    {rcTooLong, "cihazın cevabı bu komutun cevabı olamayacak kadar uzun", "Cihazın cevabı fazla uzun"},
 };
 
 const TProgram_Metni* Program_Metni(uint8_t Kod) {

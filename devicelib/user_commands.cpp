@@ -50,6 +50,8 @@ bool TADeviceLib::Read_User(const std::string& Source, uint32_t Port, uint32_t D
   const TUserLayout layout = Layout_Of(rec);
   const size_t size = rec.Device_Version < kRecordSizesVersion ? kOldSingleRecord : rec.SizeOf_TUser;
   const TBytes r = ResponseData();
+  // A size beyond any record is the identity's fault, not a user that is not there.
+  if (ok && size > kEn_Uzun_Kayit) return Unusable_Reply();
   if (!ok || r.size() != size || size < layout.Single_Size()) return ok;
   const uint64_t card = iBytes::Veri_Sayisal(r, 0, 8);
   User.FKart_Bilgisi = card == 0 ? kNoCard : card;
@@ -69,8 +71,9 @@ bool TADeviceLib::Read_Users(const std::string& Source, uint32_t Port, uint32_t 
   if (!Komut(Source, Port, Device_Num, cmdReadUsers, {}, false)) return false;
   const TUserLayout layout = Layout_Of(rec);
   const size_t size = rec.Device_Version < kRecordSizesVersion ? kOldListRecord : rec.User_Size;
-  // A record size the layout does not fit in would never advance or would read past it.
-  if (size < layout.List_Size()) return Unusable_Reply();
+  // A record size the layout does not fit in would never advance or would read past it;
+  // one beyond any record would read nothing and pass for an empty list.
+  if (size < layout.List_Size() || size > kEn_Uzun_Kayit) return Unusable_Reply();
   const TBytes r = ResponseData();
   for (size_t at = 0; at + size <= r.size(); at += size) {
     TUser* user = Users.Add(iBytes::Veri_Sayisal(r, int64_t(at), 8));

@@ -139,7 +139,9 @@ void TBroadcast::Dinle(TTransport& Medium) {
 void TBroadcast::Yanit_Al(const TBytes& Cerceve) {
   if (Cerceve.size() <= 19 || Cerceve[10] != 0) return;
   const TBytes veri = Frame_Payload(Cerceve);
-  for (size_t i = 0; i + 8 <= veri.size(); i += 8) {
+  // A bus holds at most kSlots terminals; a gateway claiming more would only have each
+  // extra one silenced in turn, a tenth of a second apiece.
+  for (size_t i = 0; i + 8 <= veri.size() && Cihazlar.Count() < kSlots; i += 8) {
     TBytes id(veri.begin() + ptrdiff_t(i), veri.begin() + ptrdiff_t(i + 4));
     const bool known = std::any_of(Cihazlar.begin(), Cihazlar.end(), [&](const auto& c) { return c->Cihaz_Id == id; });
     if (known) continue;

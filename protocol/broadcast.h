@@ -1,6 +1,7 @@
 // Terminal discovery over a TCP gateway or a serial line: command 80 to device 0xFFFF
 // asks the terminals on a bus for their identity and terminal number, in 32 slots or all at
 // once, and tells the ones found to keep silent so that a second pass reaches the others.
+// Whatever a gateway claims, at most kSlots terminals (what a bus holds) are taken.
 #pragma once
 #include <cstdint>
 #include <string>

@@ -18,7 +18,9 @@ std::atomic<int> g_Komut_Zaman_Asimi{5000};
 constexpr int kPollMs = 5;
 
 // Every byte restarts the idle time-out, so the whole reply also has a bound: this many
-// time-outs for pauses, plus what the announced length needs on the medium.
+// time-outs for pauses, plus the line time of the bytes that came (never more than the
+// command's longest reply, which the header check holds). Counting what was announced
+// instead would let a peer announce a megabyte and drip it for minutes.
 constexpr int64_t kPause_Budget = 4;
 
 int64_t Toplam_Sure(const TTransport& Medium, int Azami_Yanit_Zamani, uint32_t Uzunluk) {
@@ -184,7 +186,9 @@ bool TAHaberlesme::Comport_Exchange(const std::string& Source, int Baudrate, con
 
 void TAHaberlesme::Sonucu_Belirle(const TBekleme_Sonu& Sonu, const TTiming& Zamanlama, bool Yanit_Verisini_Ayir) {
   if (Sonu.Too_Long)
-    Program_Sonucu(rcBadReply);
+    Program_Sonucu(rcTooLong);
+  else if (Sonu.Bounded)
+    Program_Sonucu(rcTimeout);
   else
     FYanit.Yanit_Islemleri(Zamanlama, Yanit_Verisini_Ayir);
 }
@@ -229,7 +233,8 @@ bool TAHaberlesme::Yanit_Bekle(TTransport& Medium, TOrvMemoryStream& Into, int A
         Sonu.Too_Long = true;
         break;
       }
-      bound = started + Toplam_Sure(Medium, Azami_Yanit_Zamani, announced);
+      const uint64_t came = std::min<uint64_t>(announced, uint64_t(Into.Size()));
+      bound = started + Toplam_Sure(Medium, Azami_Yanit_Zamani, uint32_t(std::max<uint64_t>(came, kFrameOverhead)));
     }
     if (TAkis::Tum_Veriler_Geldi(Into)) {
       result = true;
@@ -246,6 +251,7 @@ bool TAHaberlesme::Yanit_Bekle(TTransport& Medium, TOrvMemoryStream& Into, int A
   }
   // Past the bound the reply is as late as after a time-out, and is reported so.
   if (bounded) Zamanlama.Completed = true;
+  Sonu.Bounded = bounded;
   // A flood ends the exchange like a time-out: trying again would only bring more of it.
   // A refused header leaves the rest of its frame on the way: the connection goes too.
   Sonu.Stopped = Zamanlama.Completed || flooded || Sonu.Too_Long || (!stop_ack && Dur);

@@ -113,12 +113,14 @@ class TAHaberlesme {
   struct TBekleme_Sonu {
     bool Stopped = false;   // by time-out, stop request, flood or a refused header: no retry
     bool Too_Long = false;  // the header announced more than the command's longest reply
+    bool Bounded = false;   // the whole reply's bound ran out: a time-out, whatever came
   };
   // The reply wait shared by both media. A header announcing a frame longer than
   // Azami_Cerceve ends it at once.
   bool Yanit_Bekle(TTransport& Medium, TOrvMemoryStream& Into, int Azami_Yanit_Zamani, TBekleme Kind,
                    uint32_t Azami_Cerceve, TBekleme_Sonu& Sonu, TTiming& Zamanlama);
-  // Classifies what the wait left: a refused header is a reply the command cannot use.
+  // Classifies what the wait left: a refused header is a reply too long for the command,
+  // a wait cut by the whole reply's bound a time-out.
   void Sonucu_Belirle(const TBekleme_Sonu& Sonu, const TTiming& Zamanlama, bool Yanit_Verisini_Ayir);
   void Gonderilemedi();
 

@@ -53,7 +53,7 @@ constexpr TKomut_Bilgisi kKomutlar[] = {
     {cmdWriteRings, 0, kKisa},
     {cmdReadRings, 0, 16 * kKisa},  // 200 records of 9 bytes at most
     {cmdWriteDeviceId, 0, kKisa},
-    {cmdReadDeviceId, 0, kKisa},
+    {cmdReadDeviceId, 8, kKisa},  // the id and the version at least
     {cmdWriteManualAccess, 0, kKisa},
     {cmdReadManualAccess, 1, kKisa},
     {cmdManufactureSettings, 0, kKisa},
@@ -105,7 +105,7 @@ constexpr TKomut_Bilgisi kKomutlar[] = {
     {cmdUsersAccessStatus, 0, kKisa},
     {cmdEraseAllUsers, 0, kKisa},
     // A user record has the size the device's identity gives it.
-    {cmdReadUser, 1, kSinirsiz_Yanit},
+    {cmdReadUser, 1, kEn_Uzun_Kayit},
     {cmdReadUsers, 0, kSinirsiz_Yanit},
     {cmdEraseAllAccessConf, 0, kKisa},
     {cmdCreditToUsers, 0, kKisa},

@@ -141,6 +141,9 @@ struct TKomut_Bilgisi {
 
 // Bounds that hold for every command: what a frame can carry at all.
 inline constexpr uint32_t kSinirsiz_Yanit = kMaxFrameLength - kFrameOverhead;
+// The longest single record (a user or a log) a device may say its records have. The
+// layouts are far shorter; a size beyond this is a broken or hostile identity.
+inline constexpr uint32_t kEn_Uzun_Kayit = 1024;
 
 // The command's entry; commands outside the table get 0 .. kSinirsiz_Yanit.
 TKomut_Bilgisi Komut_Bilgisi(uint8_t Kod);

@@ -20,6 +20,8 @@ enum : uint8_t {
   rcRefused = 12,
   // A reply of the right size holding a date or time that does not exist.
   rcInvalidDateTime = 13,
+  // A reply whose header announces more than its command can have: refused unread.
+  rcTooLong = 14,
 };
 
 enum class TSonuc_Kaynagi : uint8_t { Program, Cihaz };

@@ -113,4 +113,61 @@ uint32_t iCrypto::Checksum(const TBytes& Bytes) {
   return sum;
 }
 
+namespace {
+
+// The length of the UTF-8 sequence at S[i] and its code point; 0 when the bytes there
+// are no well-formed sequence (overlong forms and surrogates included).
+size_t Utf8_Sirasi(std::string_view S, size_t i, uint32_t& Kod) {
+  const auto b = [&](size_t k) { return uint8_t(S[i + k]); };
+  const uint8_t c = b(0);
+  size_t n = 0;
+  uint32_t en_kucuk = 0;
+  if (c < 0x80) {
+    Kod = c;
+    return 1;
+  } else if (c >= 0xC2 && c <= 0xDF) {
+    n = 2, Kod = c & 0x1Fu, en_kucuk = 0x80;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    n = 3, Kod = c & 0x0Fu, en_kucuk = 0x800;
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    n = 4, Kod = c & 0x07u, en_kucuk = 0x10000;
+  } else {
+    return 0;
+  }
+  if (i + n > S.size()) return 0;
+  for (size_t k = 1; k < n; ++k) {
+    if ((b(k) & 0xC0) != 0x80) return 0;
+    Kod = (Kod << 6) | (b(k) & 0x3Fu);
+  }
+  if (Kod < en_kucuk || Kod > 0x10FFFF || (Kod >= 0xD800 && Kod <= 0xDFFF)) return 0;
+  return n;
+}
+
+bool Gorunmez(uint32_t Kod) {
+  return Kod < 0x20 || (Kod >= 0x7F && Kod <= 0x9F) || Kod == 0x2028 || Kod == 0x2029 ||
+         (Kod >= 0x202A && Kod <= 0x202E) || (Kod >= 0x2066 && Kod <= 0x2069);
+}
+
+}  // namespace
+
+std::string iStr::Yazdirilabilir(std::string_view S) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(S.size());
+  for (size_t i = 0; i < S.size();) {
+    uint32_t kod = 0;
+    const size_t n = Utf8_Sirasi(S, i, kod);
+    if (n == 0 || Gorunmez(kod)) {
+      const uint32_t v = n == 0 ? uint8_t(S[i]) : kod;
+      out += v > 0xFF ? "\\u" : "\\x";
+      for (int shift = v > 0xFF ? 12 : 4; shift >= 0; shift -= 4) out += kHex[(v >> shift) & 0xF];
+      i += n == 0 ? 1 : n;
+      continue;
+    }
+    out.append(S.substr(i, n));
+    i += n;
+  }
+  return out;
+}
+
 }  // namespace belora

@@ -1,6 +1,7 @@
 // Text helpers: blanks, padding, hex forms and the keyless scrambling of stored secrets.
 #pragma once
 #include <string>
+#include <string_view>
 
 #include "support/types.h"
 
@@ -19,6 +20,11 @@ class iStr {
   static std::string Sifresini_Coz(const std::string& S);
   static std::string BytesToStrByte(const TBytes& Bytes, const std::string& Ayirac);
   static std::string BytesToStr(const TBytes& Bytes, bool Hex_Yap, const std::string& Ayirac);
+  // Text from a device as a terminal may show it: control characters (C0, DEL, C1), line
+  // and paragraph separators, direction overrides and bytes that are no UTF-8 become
+  // visible escapes ("\x1B", "\u202E"), so a device can neither steer the operator's
+  // terminal nor forge lines. Letters of every script, Turkish ones too, stay.
+  static std::string Yazdirilabilir(std::string_view S);
 };
 
 class iMath {

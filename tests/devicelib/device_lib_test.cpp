@@ -207,22 +207,33 @@ TEST_F(DeviceLib, ReadDeviceIdTakesTheFieldsThePayloadReaches) {
   iBytes::AddBytes(eight, iBytes::Sayisal_Veri(930, 4));
   TBytes full;
   for (uint32_t v : {1u, 2u, 3u, 4u, 5u, 6u, 2u}) iBytes::AddBytes(full, iBytes::Sayisal_Veri(v, 4));
-  FakePeer peer({Connection_Script{Reply(Reply_Frame(0, {})), Reply(Reply_Frame(0, eight)), Reply(Reply_Frame(0, full)),
+  FakePeer peer({Connection_Script{Reply(Reply_Frame(0, eight)), Reply(Reply_Frame(0, full)),
                                    Reply(Reply_Frame(3, full))}});
   TReadDeviceIdRec rec;
   rec.Log_Size = 99;
   EXPECT_TRUE(lib.Read_Device_Id("127.0.0.1", peer.Port(), 1, rec));
-  EXPECT_EQ(rec.Device_Id, 0u);
-  EXPECT_EQ(rec.Log_Size, 0u);
-  EXPECT_TRUE(lib.Read_Device_Id("127.0.0.1", peer.Port(), 1, rec));
   EXPECT_EQ(rec.Device_Id, 7u);
   EXPECT_EQ(rec.Device_Version, 930u);
   EXPECT_EQ(rec.Adding_User_Count, 0u);
+  EXPECT_EQ(rec.Log_Size, 0u);
   EXPECT_TRUE(lib.Read_Device_Id("127.0.0.1", peer.Port(), 1, rec));
   EXPECT_EQ(rec.Log_Size, 6u);
   EXPECT_EQ(rec.Device_Model, devicelib::dmCredit);
   EXPECT_FALSE(lib.Read_Device_Id("127.0.0.1", peer.Port(), 1, rec));
   EXPECT_EQ(rec.Device_Version, 0u) << "cleared before anything else";
+}
+
+TEST_F(DeviceLib, AnIdentityWithoutItsVersionIsAnUnusableReplyNotVersionZero) {
+  // Every command that picks a layout by the version reads this first: a reply too short
+  // to hold one must not pass for the oldest firmware.
+  for (const char* payload : {"", "00 00 07", "00 00 00 07", "00 00 00 07 00 03 A2"}) {
+    SCOPED_TRACE(payload);
+    FakePeer peer({Connection_Script{Reply(Reply_Frame(0, Hex(payload)))}});
+    TReadDeviceIdRec rec;
+    EXPECT_FALSE(lib.Read_Device_Id("127.0.0.1", peer.Port(), 1, rec));
+    EXPECT_EQ(lib.Result(), (TYanit_Sonucu{rcBadReply, TSonuc_Kaynagi::Program, cmdReadDeviceId}));
+    EXPECT_EQ(rec.Device_Version, 0u);
+  }
 }
 
 TEST_F(DeviceLib, ReadDeviceInfoFillsTheItemsThatArrived) {

@@ -30,6 +30,8 @@ TEST(ResultText, WordsEveryOriginInBothForms) {
        "Komut gönderilmedi (program kodu 12)"},
       {{rcInvalidDateTime, P, kReadDate}, "sonuç kodu 13: cihazın gönderdiği tarih veya saat geçersiz",
        "Cihazın tarih veya saati geçersiz (program kodu 13)"},
+      {{rcTooLong, P, kReadDate}, "sonuç kodu 14: cihazın cevabı bu komutun cevabı olamayacak kadar uzun",
+       "Cihazın cevabı fazla uzun (program kodu 14)"},
       {{77, P, kReadDate}, "sonuç kodu 77: program hatası", "Program hatası (program kodu 77)"},
       // The same numbers from a device are its own, read against the command they answer.
       {{8, C, kWriteRings}, "sonuç kodu 8 (cihazdan): cihazın zil çaldırma özelliği yok",

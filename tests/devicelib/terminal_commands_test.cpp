@@ -719,6 +719,44 @@ TEST_F(Terminal, ALogSizeTheLayoutDoesNotFitInIsAnUnusableReply) {
   EXPECT_EQ(logs.Count(), 0);
 }
 
+TEST_F(Terminal, ARecordSizeNoLayoutCanHaveIsAnUnusableReplyNotAnEmptyList) {
+  const uint32_t huge = 0xFFFFFFFF;
+  const struct {
+    const char* name;
+    TBytes id;
+    std::function<bool(TADeviceLib&, uint16_t)> read;
+  } cases[] = {
+      {"logs", Id(1000, 20, 52, 57, huge),
+       [](TADeviceLib& l, uint16_t p) {
+         TLogs logs;
+         return l.Read_Logs(kHost, p, 1, false, logs, 1000) || logs.Count() != 0;
+       }},
+      {"logs limited", Id(1000, 20, 52, 57, 4096),
+       [](TADeviceLib& l, uint16_t p) {
+         TLogs logs;
+         return l.Read_Logs_Limited(kHost, p, 1, 5, logs, 1000) || logs.Count() != 0;
+       }},
+      {"users", Id(950, 20, huge, 57, 19),
+       [](TADeviceLib& l, uint16_t p) {
+         TUsers users;
+         return l.Read_Users(kHost, p, 1, users) || users.Count() != 0;
+       }},
+      {"one user", Id(950, 20, 52, huge, 19),
+       [](TADeviceLib& l, uint16_t p) {
+         TUser u;
+         return l.Read_User(kHost, p, 1, 5, u);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakePeer peer({Script({c.id, Ok(TBytes(64, 1))})});
+    TADeviceLib fresh;
+    EXPECT_FALSE(c.read(fresh, peer.Port()));
+    EXPECT_EQ(fresh.ResponseCmd(), rcBadReply);
+    EXPECT_EQ(fresh.ResponseOrigin(), TSonuc_Kaynagi::Program);
+  }
+}
+
 TEST_F(Terminal, LogCountersRollbackAndErase) {
   FakePeer peer({Script({Ok(Hex("10 27 00 00")), Ok(Hex("03 00 00 00")), Ok(), Ok()})});
   uint32_t n = 0;

@@ -106,6 +106,24 @@ TEST_F(Discovery, AllAtOnceRunsTwoPassesAndSilencesEveryTerminalFoundSoFar) {
   EXPECT_EQ(ch.Broadcast.Cihazlar.Count(), 3);
 }
 
+TEST_F(Discovery, AGatewayClaimingMoreTerminalsThanABusHoldsIsHeldToThirtyTwo) {
+  // 700 identities in one answer: each would get its keep-silent packet in both passes.
+  TBytes ids;
+  for (uint32_t i = 1; i <= 700; ++i) ids = ids + Entry(0x1000 + i, i);
+  FakePeer peer({test::Connection_Script{test::Reply(Reply_Frame(0, ids))}});
+  ch.Broadcast.Paket_Araligi_Ms = 20;
+
+  ASSERT_TRUE(ch.Broadcast.BroadCast("127.0.0.1", peer.Port(), abiBroadcastAll));
+
+  ASSERT_EQ(ch.Broadcast.Cihazlar.Count(), TBroadcast::kSlots);
+  EXPECT_EQ(Found(ch.Broadcast).front(), (TFound{Hex("00 00 10 01"), Hex("00 00 00 01")})) << "the first come";
+  // The query and 32 keep-silent packets in each pass, and nothing after them.
+  const size_t per_pass = 1 + TBroadcast::kSlots;
+  const auto got = peer.Received(2 * per_pass + 1);
+  EXPECT_EQ(got.size(), 2 * per_pass);
+  EXPECT_EQ(got.back(), Query("04 00001020 00000000 0000003C"));
+}
+
 TEST_F(Discovery, AStoppedPassCancelsTheSilenceAndEndsTheDiscovery) {
   FakePeer peer({{test::Reply(Reply_Frame(0, Entry(0xA, 1) + Entry(0xB, 2))), test::Silent(), test::Silent()}});
   bool stopped = false;

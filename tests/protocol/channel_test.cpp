@@ -291,6 +291,21 @@ TEST_F(Channel, AReplyTrickledJustInsideTheIdleTimeoutEndsWithinTheTotalBound) {
   EXPECT_LT(waited, std::chrono::seconds(30));
 }
 
+TEST_F(Channel, ADripUnderAnAnnouncedMegabyteEndsWithinAFewTimeoutsAsATimeout) {
+  // Reading logs with a one-second time-out: a million bytes announced (a length the log
+  // read may have), then a byte every 100 ms. The line time of what was announced is no
+  // allowance for a peer that does not send it; a minute of drip must end long before.
+  TBytes reply = Hex("05 13 00 0F 42 40 00 00 00 01 00");
+  reply.resize(reply.size() + 600, 0x00);
+  FakePeer peer({test::Connection_Script{test::Reply(reply, 0, 100)}});
+  const auto t0 = std::chrono::steady_clock::now();
+  EXPECT_FALSE(ch.Gonder("127.0.0.1", peer.Port(), 1, cmdReadLogs, Hex("00"), 1000, true));
+  const auto waited = std::chrono::steady_clock::now() - t0;
+  EXPECT_EQ(ch.Sonuc(), (TYanit_Sonucu{rcTimeout, TSonuc_Kaynagi::Program, cmdReadLogs}));
+  EXPECT_EQ(peer.Connections(), 1);
+  EXPECT_LT(waited, std::chrono::seconds(30));
+}
+
 TEST_F(Channel, AHeaderAnnouncingMoreThanTheCommandCanHaveEndsTheWaitAtOnce) {
   // A megabyte announced in answer to reading the date, then nothing: with a one-minute
   // idle time-out the wait would otherwise last four minutes.
@@ -298,13 +313,27 @@ TEST_F(Channel, AHeaderAnnouncingMoreThanTheCommandCanHaveEndsTheWaitAtOnce) {
   FakePeer peer({test::Connection_Script{test::Reply(header), test::Silent()},
                  test::Connection_Script{test::Reply(Reply_Frame(0, Hex("1F 0C 19")))}});
   EXPECT_FALSE(ch.Gonder("127.0.0.1", peer.Port(), 1, cmdReadDate, {}, 60000, true));
-  EXPECT_EQ(ch.Sonuc(), (TYanit_Sonucu{rcBadReply, TSonuc_Kaynagi::Program, cmdReadDate}));
+  EXPECT_EQ(ch.Sonuc(), (TYanit_Sonucu{rcTooLong, TSonuc_Kaynagi::Program, cmdReadDate}));
   EXPECT_TRUE(ch.Yanit_Verisi().empty());
   EXPECT_EQ(peer.Connections(), 1) << "no second round for a reply the command cannot use";
   // The rest of that frame may still come: the next exchange starts on a fresh connection.
   EXPECT_TRUE(ch.Gonder("127.0.0.1", peer.Port(), 1, cmdReadDate, {}, 2000, true));
   EXPECT_EQ(peer.Connections(), 2);
   EXPECT_EQ(ch.Yanit_Verisi(), Hex("1F 0C 19"));
+}
+
+TEST_F(Channel, EachCommandsLimitIsRefusedAtTheHeaderOneByteBeyondIt) {
+  // The header alone, announcing one byte more than the command's longest reply frame.
+  for (uint8_t cmd : {cmdReadDate, cmdReadDeviceId, cmdReadDeviceInfo, cmdReadRings, cmdReadUser}) {
+    SCOPED_TRACE(int(cmd));
+    const uint32_t n = En_Uzun_Yanit_Cercevesi(cmd) + 1;
+    const TBytes header = {0x05, 0x13, uint8_t(n >> 24), uint8_t(n >> 16), uint8_t(n >> 8), uint8_t(n), 0, 0, 0, 1, 0};
+    FakePeer peer({test::Connection_Script{test::Reply(header)}});
+    TAHaberlesme fresh;
+    EXPECT_FALSE(fresh.Gonder("127.0.0.1", peer.Port(), 1, cmd, {}, 2000, true));
+    EXPECT_EQ(fresh.Sonuc(), (TYanit_Sonucu{rcTooLong, TSonuc_Kaynagi::Program, cmd}));
+  }
+  EXPECT_EQ(En_Uzun_Yanit_Cercevesi(cmdReadUser), kEn_Uzun_Kayit + kFrameOverhead);
 }
 
 TEST(CommandTable, BoundsTheRepliesOfShortCommandsOnly) {
@@ -316,6 +345,7 @@ TEST(CommandTable, BoundsTheRepliesOfShortCommandsOnly) {
       {cmdReadDate, 3, true},          {cmdWriteRings, 0, true},   {cmdReadTriggerTimes, 28, true},
       {cmdReadSensorSettings, 8, true}, {cmdReadRings, 0, true},   {cmdReadLogs, 0, false},
       {cmdReadUsers, 0, false},        {cmdAcknowledge, 0, false}, {0xFE, 0, false},
+      {cmdReadDeviceId, 8, true},      {cmdReadUser, 1, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(int(c.cmd));

@@ -26,6 +26,27 @@ TEST(IStr, HexAndScrambledForms) {
   for (const char* s : {"", "Yönetici", "şifre 123!", "~\x7f"}) EXPECT_EQ(iStr::Sifresini_Coz(iStr::Sifreli_Yazi(s)), s);
 }
 
+TEST(IStr, DeviceTextReachesATerminalWithoutControlCharacters) {
+  const struct {
+    std::string in, out;
+  } cases[] = {
+      {"Zil Saati 1", "Zil Saati 1"},
+      {"Öğretmenler Odası ÇŞİĞÜÖ çşığüö €", "Öğretmenler Odası ÇŞİĞÜÖ çşığüö €"},
+      {"\x1B[2J\x1B[H", "\\x1B[2J\\x1B[H"},                          // clear the screen, cursor home
+      {"ad\r\nBasarili: sahte satir", "ad\\x0D\\x0ABasarili: sahte satir"},  // a forged line
+      {std::string("a\0b", 3), "a\\x00b"},
+      {"\t\b\a\x7F", "\\x09\\x08\\x07\\x7F"},
+      {"\xC2\x9B" "31m", "\\x9B" "31m"},                                // C1 control sequence introducer
+      {"\xC2\x85", "\\x85"},                                          // C1 next line
+      {"\xE2\x80\xAE" "gpj.exe", "\\u202E" "gpj.exe"},               // right-to-left override
+      {"\xE2\x80\xA8", "\\u2028"},                                   // line separator
+      {"\xFF\x9B\xC3", "\\xFF\\x9B\\xC3"},                         // bytes that are no UTF-8
+      {"\xC0\x9B", "\\xC0\\x9B"},                                     // an overlong form hides nothing
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(iStr::Yazdirilabilir(c.in), c.out) << c.in;
+}
+
 TEST(IMath, NumberTextsAndBits) {
   struct Case { const char* text; int64_t expected; } cases[] = {
       {" 1 2 ", 12}, {"-42", -42}, {"+7", 7}, {"", -1}, {"12a", -1}, {"-", -1},

@@ -5,6 +5,7 @@
 #include <sys/sysmacros.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -13,6 +14,7 @@
 #include "app/core/controller_file.h"
 #include "platform/files.h"
 #include "schedule/schedule_file.h"
+#include "support/ibytes.h"
 #include "tests/child_process.h"
 #include "tests/protocol/fake_peer.h"
 #include "tests/test_util.h"
@@ -192,6 +194,12 @@ TEST(CliProgram, TheMessageNamesTheFailureOfThisExchange) {
        "Saat okunamadı!\nsonuç kodu 10: cihazın cevabı eksik"},
       {{"clock", "get"}, {Reply(Reply_Frame(2, {}))}, "sonuç kodu 2 (cihazdan): cihaz komutu 2 koduyla reddetti"},
       {{"ping"}, {test::Silent()}, "sonuç kodu 3: zaman aşımı"},
+      // An identity without its version is not version 0, and a header announcing a
+      // megabyte for a name is named as what it is.
+      {{"logs", "read"}, {Reply(Reply_Frame(0, Hex("00 00 07")))},
+       "Geçiş kayıtları okunamadı!\nsonuç kodu 10: cihazın cevabı eksik"},
+      {{"device", "info"}, {Reply(Hex("05 13 00 10 00 00 00 00 00 01 00 41 42"))},
+       "Cihaz adı okunamadı!\nsonuç kodu 14: cihazın cevabı bu komutun cevabı olamayacak kadar uzun"},
   };
   for (const auto& c : cases) {
     test::FakePeer peer({c.script});
@@ -202,6 +210,27 @@ TEST(CliProgram, TheMessageNamesTheFailureOfThisExchange) {
     EXPECT_EQ(cli::Run(args, out, err, false), 1) << c.said;
     EXPECT_NE(err.str().find(c.said), std::string::npos) << err.str();
   }
+}
+
+TEST(CliProgram, ALogReadDrippedUnderAnAnnouncedMegabyteEndsAsATimeOut) {
+  using test::Hex;
+  using test::Reply;
+  using test::Reply_Frame;
+  // A terminal of version 1000 with 23-byte logs, then a million bytes announced for the
+  // logs and one byte every 100 ms: a log read waits twice the time-out between bytes,
+  // and the whole exchange a few of those.
+  TBytes id;
+  for (uint32_t v : {1001u, 1000u, 20u, 52u, 57u, 23u, 1u}) iBytes::AddBytes(id, iBytes::Sayisal_Veri(v, 4));
+  TBytes drip = Hex("05 13 00 0F 42 40 00 00 00 01 00");
+  drip.resize(drip.size() + 600, 0x00);
+  test::FakePeer peer({test::Connection_Script{Reply(Reply_Frame(0, id)), Reply(drip, 0, 100)}});
+  std::ostringstream out, err;
+  const auto t0 = std::chrono::steady_clock::now();
+  EXPECT_EQ(cli::Run({"--timeout", "1000", "logs", "read", "127.0.0.1:" + std::to_string(peer.Port())}, out, err, false),
+            1);
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(30));
+  EXPECT_EQ(err.str(), "Geçiş kayıtları okunamadı!\nsonuç kodu 3: zaman aşımı: cihaz zamanında cevap vermedi\n");
+  EXPECT_EQ(out.str(), "");
 }
 
 TEST(CliProgram, AControllerLostOnDayThreeKeepsDaysOneAndTwo) {

@@ -2,6 +2,8 @@
 // belora-sim's terminal options.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "devicelib/device_lib.h"
 #include "support/izaman.h"
 #include "tests/child_process.h"
@@ -109,6 +111,32 @@ TEST_P(TerminalCli, LogsAreReadWithTheirEventTextsAndErased) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, TerminalCli, ::testing::Values(850u, 950u, 1000u));
+
+TEST(TerminalCliText, DeviceTextReachesTheTerminalWithoutControlCharacters) {
+  // A terminal whose name clears the screen and forges a line, and a user name that
+  // switches the colour: the operator sees escapes, and the output keeps its lines.
+  sim::TSimOptions o;
+  o.Access_Terminal = true;
+  o.Device_Version = 1000;
+  o.Name = "\x1B[2J\x1B[HKap\xC4\xB1\r\nSeri no: SAHTE\x7F";
+  sim::TSimServer server(o);
+  ASSERT_TRUE(server.Listen("127.0.0.1", 0));
+  const std::string addr = "127.0.0.1:" + std::to_string(server.Port());
+  TUserLib::TUsers users;
+  users.Add(25)->FKullanici_Adi = "Ece\x1B[31m";
+  TADeviceLib lib;
+  ASSERT_TRUE(lib.Write_Users("127.0.0.1", server.Port(), 1, users, true));
+
+  const TResult info = Cli({"device", "info", addr});
+  EXPECT_EQ(info.code, 0) << info.err;
+  const std::string first = info.out.substr(0, info.out.find('\n'));
+  EXPECT_EQ(first, "Ad: [2J\\x1B[HKapı\\x0D\\x0ASeri no: SAHTE\\x7F");
+  for (const TResult& r : {info, Cli({"users", "list", addr}), Cli({"users", "list", addr, "--csv"})}) {
+    EXPECT_EQ(r.out.find_first_of("\x1B\r\x7F"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("\xC2\x9B"), std::string::npos) << r.out;
+  }
+  EXPECT_EQ(std::count(info.out.begin(), info.out.end(), '\n'), 6) << "one line per field";
+}
 
 TEST(TerminalCliErrors, ADeviceThatIsNotThereAndBadUsage) {
   // A bell controller without the terminal personality refuses the terminal's commands.

@@ -54,21 +54,12 @@ bool MAC_Al(const std::string& s, TBytes& mac) {
   return true;
 }
 
-std::string Hex(uint64_t v, int digits) {
-  char s[24];
-  std::snprintf(s, sizeof s, "%0*llX", digits, static_cast<unsigned long long>(v));
-  return s;
-}
-
+// Module texts reach the terminal through the one printable form, quoted for JSON.
 std::string Json_Metin(const std::string& s) {
   std::string j = "\"";
-  for (unsigned char c : s) {
-    if (c == '"' || c == '\\')
-      j += '\\', j += char(c);
-    else if (c < 0x20)
-      j += "\\u" + Hex(c, 4);
-    else
-      j += char(c);
+  for (char c : iStr::Yazdirilabilir(s)) {
+    if (c == '"' || c == '\\') j += '\\';
+    j += c;
   }
   return j + "\"";
 }
@@ -196,8 +187,9 @@ int Search(TOrtam& o, const TArama& a, bool json) {
   std::vector<std::vector<std::string>> satirlar = {{"IP", "MAC Adresi", "Version", "Model", "Cihaz Adı", "İşaret"}};
   for (int i : l.Display_Order()) {
     const TDeviceInfo& d = *l.Liste(i);
-    satirlar.push_back({IP_Text(d.Device_IP), MAC_Text(d.Device_MAC), TDeviceList::Version_Text(d),
-                        TDeviceList::Model_Text(d), d.Cihaz_Adi, Isaretler(d)});
+    satirlar.push_back({IP_Text(d.Device_IP), MAC_Text(d.Device_MAC), iStr::Yazdirilabilir(TDeviceList::Version_Text(d)),
+                        iStr::Yazdirilabilir(TDeviceList::Model_Text(d)), iStr::Yazdirilabilir(d.Cihaz_Adi),
+                        Isaretler(d)});
   }
   if (satirlar.size() > 1) {
     std::vector<size_t> gen(satirlar[0].size(), 0);
@@ -228,7 +220,7 @@ int Show(TOrtam& o, const TArama& a, const std::string& mac, bool json) {
   }
   size_t gen = 0;
   for (const TSettingField& a : alanlar) gen = std::max(gen, std::string(a.Name).size());
-  for (const TSettingField& a : alanlar) o.out << Doldur(a.Name, gen) << " = " << a.Text(*d) << "\n";
+  for (const TSettingField& a : alanlar) o.out << Doldur(a.Name, gen) << " = " << iStr::Yazdirilabilir(a.Text(*d)) << "\n";
   return kBasari;
 }
 

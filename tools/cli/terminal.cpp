@@ -53,8 +53,9 @@ int Device_Info(TOrtam& o, const std::string& addr) {
   if (!lib.Read_Device_Serial_Number(s.Source(), s.Port(), kDevice_Num, serial))
     return Cihaz_Hatasi(o, "Seri numarası okunamadı!", s);
   if (!lib.Read_Device_Id(s.Source(), s.Port(), kDevice_Num, id)) return Cihaz_Hatasi(o, "Cihaz kimliği okunamadı!", s);
-  o.out << "Ad: " << name << "\nTür: " << type << "\nSürüm: " << version << " (yazılım " << id.Device_Version
-        << ")\nSeri no: " << serial << "\nCihaz id: " << id.Device_Id << "\nModel: " << Model_Text(id.Device_Model)
+  const auto metin = [](const std::string& t) { return iStr::Yazdirilabilir(t); };
+  o.out << "Ad: " << metin(name) << "\nTür: " << metin(type) << "\nSürüm: " << metin(version) << " (yazılım "
+        << id.Device_Version << ")\nSeri no: " << metin(serial) << "\nCihaz id: " << id.Device_Id << "\nModel: " << Model_Text(id.Device_Model)
         << "\n";
   return kBasari;
 }
@@ -116,7 +117,7 @@ int Users_List(TOrtam& o, const std::string& addr, bool csv) {
     return Cihaz_Hatasi(o, "Kullanıcılar okunamadı!", s);
   if (csv) o.out << "kart,ad,durum,kontor,sicil\n";
   for (const auto& u : users) {
-    const std::string name = iStr::Trim(u->FKullanici_Adi);
+    const std::string name = iStr::Yazdirilabilir(iStr::Trim(u->FKullanici_Adi));
     const std::string status = TUserLib::TAccessInfo::ToString_AccessStatus(u->FGecis_Bilgisi.FGecis_Durumu);
     const std::string credit = u->Credit() < 0 ? "-" : std::to_string(u->Credit());
     if (csv) {
