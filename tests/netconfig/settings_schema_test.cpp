@@ -2,6 +2,7 @@
 // firmware rules the pages and the CLI share.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 
 #include "netconfig/device_list.h"
@@ -42,6 +43,55 @@ TEST(SettingsSchema, ValuesAreTakenAndShownByName) {
     EXPECT_TRUE(r.Ok) << r.Reason;
     EXPECT_EQ(f->Text(d), c.shown);
   }
+}
+
+// What a module sends that no module can mean is shown as invalid with the raw value,
+// never as a number or a time that looks right; what it may mean stays as it was.
+TEST(SettingsSchema, ImpossibleValuesAreShownAsInvalid) {
+  struct Case {
+    const char* field;
+    std::function<void(TDeviceInfo&)> sent;
+    const char* shown;
+  };
+  auto minutes = [](uint32_t m) { return double(m) / (24 * 60); };
+  const Case cases[] = {
+      {"baud", [](TDeviceInfo& d) { d.UART.Baudrate = int32_t(0xFFFFFFFFu); }, "geçersiz (4294967295)"},
+      {"baud", [](TDeviceInfo& d) { d.UART.Baudrate = 0; }, "geçersiz (0)"},
+      {"baud", [](TDeviceInfo& d) { d.UART.Baudrate = 250000; }, "250000"},
+      {"data-bits", [](TDeviceInfo& d) { d.UART.Data_Bits = 255; }, "geçersiz (255)"},
+      {"parity", [](TDeviceInfo& d) { d.UART.Parity = TUARTParity(200); }, "geçersiz (200)"},
+      {"method", [](TDeviceInfo& d) { d.Method = TMethod(3); }, "geçersiz (3)"},
+      {"send-amount", [](TDeviceInfo& d) { d.Opsiyonlar.Miktar = 65535; }, "geçersiz (65535)"},
+      {"close-when-idle-s", [](TDeviceInfo& d) { d.TCP_Client_Veri_Bitti_Kapat_Suresi = 65535; }, "geçersiz (65535)"},
+      {"http-timeout-s", [](TDeviceInfo& d) { d.TimeOut = 0xFFFFFFFFu; }, "geçersiz (4294967295)"},
+      // Modules that do not carry an MTU leave it 0: nothing to warn of.
+      {"mtu", [](TDeviceInfo& d) { d.TCP_MTU = 0; }, "0"},
+      {"ntp-offset", [](TDeviceInfo& d) { d.NTP.Regional_Time_Difference = 0x80000000u; }, "geçersiz (2147483648)"},
+      {"ntp-offset", [](TDeviceInfo& d) { d.NTP.Regional_Time_Difference = 0xFFFFF1F0u; }, "UTC-01:00"},
+      {"ntp-offset", [](TDeviceInfo& d) { d.NTP.Regional_Time_Difference = 50400; }, "UTC+14:00"},
+      {"ntp-period-min", [](TDeviceInfo& d) { d.NTP.RequestTime = 0xFFFFFFFFu; }, "geçersiz (4294967295)"},
+      {"ntp-period-min", [](TDeviceInfo& d) { d.NTP.RequestTime = 0; }, "0"},
+      {"dst-begin",
+       [&](TDeviceInfo& d) { d.NTP.Daylight_Saving_Time.Begin_Time = {3, 4, minutes(65535)}; },
+       "geçersiz (3/4/65535)"},
+      {"dst-end",
+       [&](TDeviceInfo& d) { d.NTP.Daylight_Saving_Time.End_Time = {13, 4, minutes(180)}; },
+       "geçersiz (13/4/180)"},
+      {"dst-end",
+       [&](TDeviceInfo& d) { d.NTP.Daylight_Saving_Time.End_Time = {10, 99, minutes(180)}; },
+       "geçersiz (10/99/180)"},
+      // A module without daylight saving sends nothing there.
+      {"dst-begin", [](TDeviceInfo& d) { d.NTP.Daylight_Saving_Time.Begin_Time = {0, 0, 0}; }, "0/0/00:00"},
+      {"dst-begin", [&](TDeviceInfo& d) { d.NTP.Daylight_Saving_Time.Begin_Time = {3, 4, minutes(1439)}; }, "3/4/23:59"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.field) + " " + c.shown);
+    TDeviceInfo d = *TDeviceList::Add_Device();
+    c.sent(d);
+    EXPECT_EQ(Setting(c.field).Text(d), c.shown);
+  }
+  EXPECT_EQ(Daylight_Time_Text({3, 4, minutes(65535)}), "geçersiz (65535)");
+  EXPECT_EQ(Daylight_Time_Text({3, 4, minutes(180)}), "03:00");
 }
 
 TEST(SettingsSchema, RefusedValuesSayWhyAndLeaveTheRecord) {
