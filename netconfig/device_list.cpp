@@ -72,7 +72,11 @@ TBytes Pop_Sized(TFIFOMini& f, size_t width) {
   return b;
 }
 
-TDateTime Minutes_To_Time(uint64_t minutes) { return iZaman::MinToTime(int64_t(minutes)); }
+// A time past the day's end keeps its minutes as a day count, so that it shows as
+// invalid; its hour and minute, and so the bytes a write sends back, stay the same.
+TDateTime Minutes_To_Time(uint64_t minutes) {
+  return minutes < 24 * 60 ? iZaman::MinToTime(int64_t(minutes)) : double(minutes) / (24 * 60);
+}
 
 bool All_Zero(const TBytes& b) { return std::all_of(b.begin(), b.end(), [](uint8_t x) { return x == 0; }); }
 

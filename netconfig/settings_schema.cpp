@@ -37,18 +37,22 @@ std::string Choice_Text(const TChoices& c, int v) {
   return Invalid_Text(uint64_t(v));
 }
 
-// The whole minutes a daylight-saving time stands for (seconds left out, as the pages show it).
-int64_t Daylight_Minutes(const TDaylightSavingTimeRec& r) {
-  const int64_t seconds = std::llround(r.Time * 24 * 3600);
-  return seconds >= 0 ? seconds / 60 : -((59 - seconds) / 60);
+// The minute of the day; dates before 1899 count backwards with the time of day forwards.
+int Day_Minute(TDateTime t) {
+  const double in_day = std::fabs(t - std::trunc(t));
+  return int(std::llround(in_day * 24 * 3600) / 60) % (24 * 60);
 }
+
+// A daylight-saving time is a time of day; a day count of one or more is what a module
+// sent past the day's end, kept as minutes (see the record parsers).
+bool Daylight_Time_Valid(const TDaylightSavingTimeRec& r) { return r.Time < 1.0; }
+int64_t Sent_Minutes(const TDaylightSavingTimeRec& r) { return std::llround(r.Time * 24 * 60); }
 
 // Each part: month 1..12, a known day code and a time within the day; a change not
 // set at all (0/0) is no fault.
 bool Daylight_Valid(const TDaylightSavingTimeRec& r) {
-  const int64_t m = Daylight_Minutes(r);
-  return r.MonthOfYear <= 12 && (r.DayOfTheMonth == 0 || !Day_Code_Text(r.DayOfTheMonth).empty()) && m >= 0 &&
-         m < 24 * 60;
+  return r.MonthOfYear <= 12 && (r.DayOfTheMonth == 0 || !Day_Code_Text(r.DayOfTheMonth).empty()) &&
+         Daylight_Time_Valid(r);
 }
 
 // A module's offset reaches from UTC-12:00 to UTC+14:00.
@@ -167,7 +171,10 @@ TField Daylight(const char* name, std::function<TDaylightSavingTimeRec&(TDeviceI
           [=](const TDeviceInfo& d) {
             const TDaylightSavingTimeRec& r = at(const_cast<TDeviceInfo&>(d));
             const std::string date = std::to_string(r.MonthOfYear) + "/" + std::to_string(r.DayOfTheMonth) + "/";
-            if (!Daylight_Valid(r)) return Invalid_Text_Of(date + std::to_string(Daylight_Minutes(r)));
+            if (!Daylight_Valid(r)) {
+              const int64_t m = Daylight_Time_Valid(r) ? Day_Minute(r.Time) : Sent_Minutes(r);
+              return Invalid_Text_Of(date + std::to_string(m));
+            }
             return date + Daylight_Time_Text(r);
           },
           [=](TDeviceInfo& d, const std::string& v) {
@@ -323,10 +330,10 @@ const TSettingField& Setting(const std::string& Name) { return *Find_Setting(Nam
 std::string Invalid_Text(uint64_t Raw) { return Invalid_Text_Of(std::to_string(Raw)); }
 
 std::string Daylight_Time_Text(const TDaylightSavingTimeRec& R) {
-  const int64_t m = Daylight_Minutes(R);
-  if (m < 0 || m >= 24 * 60) return Invalid_Text(uint64_t(m));
+  if (!Daylight_Time_Valid(R)) return Invalid_Text(uint64_t(Sent_Minutes(R)));
+  const int m = Day_Minute(R.Time);
   char s[8];
-  std::snprintf(s, sizeof s, "%02d:%02d", int(m / 60), int(m % 60));
+  std::snprintf(s, sizeof s, "%02d:%02d", m / 60, m % 60);
   return s;
 }
 

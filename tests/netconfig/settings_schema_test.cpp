@@ -94,6 +94,38 @@ TEST(SettingsSchema, ImpossibleValuesAreShownAsInvalid) {
   EXPECT_EQ(Daylight_Time_Text({3, 4, minutes(180)}), "03:00");
 }
 
+// The same from the bytes of an 800-generation record, through the parser.
+TEST(SettingsSchema, ImpossibleValuesOfARecordAreShownAsInvalid) {
+  struct Case {
+    size_t at;  // in the body, after the tag
+    TBytes sent;
+    const char* field;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {32, {0xFF, 0xFF, 0xFF, 0xFF}, "baud", "geçersiz (4294967295)"},
+      {32, {0x00, 0x01, 0xC2, 0x00}, "baud", "115200"},
+      {424, {3, 4, 0xFF, 0xFF}, "dst-begin", "geçersiz (3/4/65535)"},
+      {424, {3, 4, 0x05, 0x9F}, "dst-begin", "3/4/23:59"},
+      {428, {10, 4, 0x05, 0xA0}, "dst-end", "geçersiz (10/4/1440)"},
+      {444, {0x80, 0x00, 0x00, 0x00}, "ntp-offset", "geçersiz (2147483648)"},
+      {444, {0xFF, 0xFF, 0x57, 0x40}, "ntp-offset", "UTC-12:00"},
+      {448, {0xFF, 0xFF, 0xFF, 0xFF}, "ntp-period-min", "geçersiz (4294967295)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.field) + " " + c.shown);
+    TBytes record = {'<', 'G', 'e', 't', 'C', '8', '0', '1', '>', 0x02, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E};
+    record.resize(500, 0);
+    std::copy(c.sent.begin(), c.sent.end(), record.begin() + 9 + std::ptrdiff_t(c.at));
+    TDeviceList list;
+    const TDeviceInfo* d = list.Ekle(record, 500, "<GetC801>", false, 67);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(Setting(c.field).Text(*d), c.shown);
+    // Shown as invalid, written back as it came.
+    EXPECT_EQ(TDeviceList::Paketle(*d), TDeviceList::Paketle(*list.Ekle(record, 500, "<GetC801>", false, 67)));
+  }
+}
+
 TEST(SettingsSchema, RefusedValuesSayWhyAndLeaveTheRecord) {
   struct Case {
     const char* field;
