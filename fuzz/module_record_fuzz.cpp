@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the tagged reply-record parser under every tag and length,
 // then packs what it made. Every record must keep its arrays at their widths.
+#include <algorithm>
 #include <cstdlib>
 
 #include "netconfig/device_list.h"
@@ -32,7 +33,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int round = 0; round < 2; ++round) {
     TDeviceInfo* d = list.Ekle(record, length, tag.Tag, add, 67);
     if (!d) {
-      if (int(record.size()) >= length) std::abort();
+      // Only a short record or one without a MAC is refused.
+      const bool zero_mac = record.size() < 15 || std::all_of(record.begin() + 9, record.begin() + 15,
+                                                               [](uint8_t b) { return b == 0; });
+      if (int(record.size()) >= length && !zero_mac) std::abort();
       return 0;
     }
     Check(*d);

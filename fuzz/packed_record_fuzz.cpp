@@ -16,10 +16,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   if (list.Count() != 1 || d->Device_MAC.size() != 6 || d->Device_IP.size() != 4 || d->Sunucu_MAC.size() != 6 ||
-      d->Connection_MAC.size() != 6 || d->NTP.Server_IP.size() != 4 || d->Device_Type > dtAccessDevice)
+      d->Connection_MAC.size() != 6 || d->NTP.Server_IP.size() != 4 || d->Device_Type != dtAccessDevice ||
+      d->Device_MAC == TBytes(6))
     std::abort();
-  // An adding search updates the same entry (a converter's entry keeps no MAC to be found by).
-  if (d->Device_Type == dtAccessDevice && (list.Ekle(buf, true, 5000) != d || list.Count() != 1)) std::abort();
+  // An adding search updates the same entry.
+  if (list.Ekle(buf, true, 5000) != d || list.Count() != 1) std::abort();
   TDeviceList::Paketle(*d);
   d->Device_Type = d->Device_Type == dtConverter ? dtAccessDevice : dtConverter;
   TDeviceList::Paketle(*d);

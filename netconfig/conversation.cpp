@@ -204,29 +204,19 @@ void TModuleConversation::Listed(TDeviceInfo* D) {
 }
 
 void TModuleConversation::On_Search_Receive(const TBytes& Buffer) {
+  // A scrambled reply is whole in its datagram; a plain record waiting for its rest
+  // stays where it is meanwhile.
+  if (TBytes inner; TReceiveBuffer::Open_Envelope(FDevice_Password, Buffer, inner)) {
+    if (!inner.empty()) Listed(FDeviceList.Ekle(inner, FEnableAdd, FLocalPort));
+    return;
+  }
   FStack.Append(Buffer);
   // Every record the buffer completes is taken, so two records in one datagram
   // are not left waiting for a datagram that may never come.
-  for (;;) {
-    bool took = false;
-    TBytes inner;
-    if (FStack.Take_Envelope(FDevice_Password, inner)) {
-      took = true;
-      TDeviceInfo* d = inner.empty() ? nullptr : FDeviceList.Ekle(inner, FEnableAdd, FLocalPort);
-      if (d) {
-        Listed(d);
-        continue;
-      }
-    }
-    TBytes record;
-    std::string tag;
-    int length = 0;
-    if (FStack.Take_Record(record, tag, length)) {
-      took = true;
-      Listed(FDeviceList.Ekle(record, length, tag, FEnableAdd, FLocalPort));
-    }
-    if (!took) break;
-  }
+  TBytes record;
+  std::string tag;
+  int length = 0;
+  while (FStack.Take_Record(record, tag, length)) Listed(FDeviceList.Ekle(record, length, tag, FEnableAdd, FLocalPort));
 }
 
 TUdpStatus TModuleConversation::Search_Pass(const std::string& Bound_IP, const std::string& Target_IP, TPortPair Ports,

@@ -1,7 +1,9 @@
 #include "netconfig/device_list.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
+#include <map>
 
 #include "platform/codepage.h"
 #include "protocol/fifo_mini.h"
@@ -70,7 +72,25 @@ TBytes Pop_Sized(TFIFOMini& f, size_t width) {
   return b;
 }
 
-TDateTime Minutes_To_Time(uint64_t minutes) { return iZaman::MinToTime(int64_t(minutes)); }
+// A time past the day's end keeps its minutes as a day count, so that it shows as
+// invalid; its hour and minute, and so the bytes a write sends back, stay the same.
+TDateTime Minutes_To_Time(uint64_t minutes) {
+  return minutes < 24 * 60 ? iZaman::MinToTime(int64_t(minutes)) : double(minutes) / (24 * 60);
+}
+
+bool All_Zero(const TBytes& b) { return std::all_of(b.begin(), b.end(), [](uint8_t x) { return x == 0; }); }
+
+// Every element's length stays within the record, and nothing follows the last one.
+bool Elements_Fill(const TBytes& b) {
+  size_t p = 0;
+  while (p < b.size()) {
+    if (b.size() - p < 2) return false;
+    const size_t n = size_t(b[p]) << 8 | b[p + 1];
+    if (b.size() - p - 2 < n) return false;
+    p += 2 + n;
+  }
+  return true;
+}
 
 bool Starts_With(const TBytes& b, const std::array<uint8_t, 3>& prefix) {
   return b.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), b.begin());
@@ -106,12 +126,15 @@ TDeviceInfo* TDeviceList::Ekle(const TBytes& B, int Kayit_Uzunlugu, const std::s
                                uint32_t Port) {
   if (Kayit_Uzunlugu < 0 || B.size() < size_t(Kayit_Uzunlugu)) return nullptr;
   TBodyReader r(B, codepage::Char_Count(Komut));
+  const TBytes mac = r.Peek(6);
+  if (All_Zero(mac)) return nullptr;
 
-  TDeviceInfo* existing = Find_Device(r.Peek(6));
+  TDeviceInfo* existing = Find_Device(mac);
   // A module that answers on both port pairs keeps the pair it answered on first.
   if (existing && existing->Find_Port != Port) return existing;
   std::unique_ptr<TDeviceInfo> made;
   if (!Add_Enabled || !existing) {
+    if (Full()) return nullptr;
     made = Add_Device();
     made->Find_Port = Port;
   }
@@ -214,103 +237,121 @@ TDeviceInfo* TDeviceList::Ekle(const TBytes& B, int Kayit_Uzunlugu, const std::s
 }
 
 TDeviceInfo* TDeviceList::Ekle(const TBytes& Buf, bool Add_Enabled, uint32_t Port) {
+  if (!Elements_Fill(Buf)) return nullptr;
   TFIFOMini f(Buf);
   const TBytes mac = Pop_Sized(f, 6);
+  if (All_Zero(mac)) return nullptr;
   TDeviceInfo* existing = Find_Device(mac);
   if (existing && existing->Find_Port != Port) return existing;
+  // Only access devices answer in this form; a converter's record names nothing to list.
+  if (f.Pop_UInt8() != dtAccessDevice) return nullptr;
   std::unique_ptr<TDeviceInfo> made;
   if (!Add_Enabled || !existing) {
+    if (Full()) return nullptr;
     made = Add_Device();
     made->Find_Port = Port;
   }
   TDeviceInfo& d = made ? *made : *existing;
 
-  const uint8_t type = f.Pop_UInt8();
-  if (type > dtAccessDevice) return nullptr;
-  d.Device_Type = TDeviceType(type);
-  if (type == dtAccessDevice) {
-    d.Protocol_Type = cptFIFOPack;
-    d.Device_MAC = mac;
-    if (f.Pop_UInt32() >= 1000) {
-      d.Device_Model = TDeviceModel(f.Pop_UInt16() & 0xFF);
-      d.Device_PCB_Model = iStr::Trim(f.Pop_String());
-      d.Device_Id = f.Pop_UInt32();
-      d.Cihaz_Adi = iStr::Trim(f.Pop_String());
-      d.Device_IP = Pop_IP(f);
-      d.Subnet_Mask = Pop_IP(f);
-      d.Gateway_IP = Pop_IP(f);
-      d.DNS_IP[0] = Pop_IP(f);
-      d.DNS_IP[1] = Pop_IP(f);
-      d.Sunucu_MAC = Pop_Sized(f, 6);
-      d.Sunucu_IP = Pop_IP(f);
-      d.Sunucu_Portu = f.Pop_UInt16();
-      d.Listen_Port = f.Pop_UInt16();
-      d.DHCP_Enable = f.Pop_Bool();
-      d.Keep_Alive = f.Pop_Bool();
-      d.TimeOut = f.Pop_UInt32();
-      d.Host_Name = f.Pop_String();
-      d.Script_Name = f.Pop_String();
-      d.Method = TMethod(f.Pop_UInt8());
-      d.TCP_MTU = f.Pop_UInt32();
-      d.Calisma_Modu = TCalismaModu(f.Pop_UInt8());
-      d.Calisma_Protokolu = TCalismaProtokolu(f.Pop_UInt8());
-      d.Firmware_Info.CPU_Type = uint8_t(f.Pop_UInt32());
-      d.Firmware_Info.Version = f.Pop_UInt32();
-      d.Firmware_Info.Connection = f.Pop_Bool() ? 1 : 2;
-      d.Firmware_Info.Firmware_Support = f.Pop_Bool();
-      d.Connection_MAC = Pop_Sized(f, 6);
-      d.Connection_IP = Pop_IP(f);
-      d.Connection_Port = f.Pop_UInt16();
-      d.Kapanma_Durumu.Bos_Zaman = f.Pop_UInt16();
-      d.Kapanma_Durumu.Kapanis_Kodu = f.Pop_UInt32();
-      d.Kapanma_Durumu.Her_Baglanti_Istegine_Olumlu_Yanit_Ver = f.Pop_Bool();
-      d.TCP_Client_Veriler_Bitince_Baglantiyi_Kapat = f.Pop_Bool();
-      d.Kati_TCP_Kurallari = f.Pop_Bool();
-      d.Opsiyonlar.Bekleme_Suresi = f.Pop_UInt16();
-      d.Opsiyonlar.Miktar = f.Pop_UInt16();
-      d.Opsiyonlar.Gonderme_Isareti = f.Pop_UInt8();
-      const uint32_t o = f.Pop_UInt32();
-      auto bit = [o](int n) { return ((o >> n) & 1) != 0; };
-      d.Device_Options = {bit(0),  bit(1),  bit(2),  bit(3), bit(4), bit(5), uint16_t((o >> 6) & 0x7FF),
-                          bit(17), bit(18), bit(19), bit(20)};
-      d.UART.Baudrate = int32_t(f.Pop_UInt32());
-      d.SensorSignals.Decode(f.Pop_UInt64());
-      auto& dst = d.NTP.Daylight_Saving_Time;
-      dst.Enabled = f.Pop_Bool();
-      for (auto* rec : {&dst.Begin_Time, &dst.End_Time}) {
-        rec->MonthOfYear = f.Pop_UInt8();
-        rec->DayOfTheMonth = f.Pop_UInt8();
-        rec->Time = Minutes_To_Time(f.Pop_UInt16());
-      }
-      d.NTP.Server_IP = Pop_Sized(f, 4);
-      d.NTP.Sunucu_MAC = Pop_Sized(f, 6);
-      d.NTP.Server_Port = f.Pop_UInt16();
-      d.NTP.Regional_Time_Difference = f.Pop_UInt32();
-      d.NTP.RequestTime = f.Pop_UInt32();
-      d.NTP.Server_Name = iStr::Trim(f.Pop_String());
-      d.Device_MAC_Id = d.Device_MAC;
-      d.Device_IP_Id = d.Device_IP;
+  d.Device_Type = dtAccessDevice;
+  d.Protocol_Type = cptFIFOPack;
+  d.Device_MAC = mac;
+  if (f.Pop_UInt32() >= 1000) {
+    d.Device_Model = TDeviceModel(f.Pop_UInt16() & 0xFF);
+    d.Device_PCB_Model = iStr::Trim(f.Pop_String());
+    d.Device_Id = f.Pop_UInt32();
+    d.Cihaz_Adi = iStr::Trim(f.Pop_String());
+    d.Device_IP = Pop_IP(f);
+    d.Subnet_Mask = Pop_IP(f);
+    d.Gateway_IP = Pop_IP(f);
+    d.DNS_IP[0] = Pop_IP(f);
+    d.DNS_IP[1] = Pop_IP(f);
+    d.Sunucu_MAC = Pop_Sized(f, 6);
+    d.Sunucu_IP = Pop_IP(f);
+    d.Sunucu_Portu = f.Pop_UInt16();
+    d.Listen_Port = f.Pop_UInt16();
+    d.DHCP_Enable = f.Pop_Bool();
+    d.Keep_Alive = f.Pop_Bool();
+    d.TimeOut = f.Pop_UInt32();
+    d.Host_Name = f.Pop_String();
+    d.Script_Name = f.Pop_String();
+    d.Method = TMethod(f.Pop_UInt8());
+    d.TCP_MTU = f.Pop_UInt32();
+    d.Calisma_Modu = TCalismaModu(f.Pop_UInt8());
+    d.Calisma_Protokolu = TCalismaProtokolu(f.Pop_UInt8());
+    d.Firmware_Info.CPU_Type = uint8_t(f.Pop_UInt32());
+    d.Firmware_Info.Version = f.Pop_UInt32();
+    d.Firmware_Info.Connection = f.Pop_Bool() ? 1 : 2;
+    d.Firmware_Info.Firmware_Support = f.Pop_Bool();
+    d.Connection_MAC = Pop_Sized(f, 6);
+    d.Connection_IP = Pop_IP(f);
+    d.Connection_Port = f.Pop_UInt16();
+    d.Kapanma_Durumu.Bos_Zaman = f.Pop_UInt16();
+    d.Kapanma_Durumu.Kapanis_Kodu = f.Pop_UInt32();
+    d.Kapanma_Durumu.Her_Baglanti_Istegine_Olumlu_Yanit_Ver = f.Pop_Bool();
+    d.TCP_Client_Veriler_Bitince_Baglantiyi_Kapat = f.Pop_Bool();
+    d.Kati_TCP_Kurallari = f.Pop_Bool();
+    d.Opsiyonlar.Bekleme_Suresi = f.Pop_UInt16();
+    d.Opsiyonlar.Miktar = f.Pop_UInt16();
+    d.Opsiyonlar.Gonderme_Isareti = f.Pop_UInt8();
+    const uint32_t o = f.Pop_UInt32();
+    auto bit = [o](int n) { return ((o >> n) & 1) != 0; };
+    d.Device_Options = {bit(0),  bit(1),  bit(2),  bit(3), bit(4), bit(5), uint16_t((o >> 6) & 0x7FF),
+                        bit(17), bit(18), bit(19), bit(20)};
+    d.UART.Baudrate = int32_t(f.Pop_UInt32());
+    d.SensorSignals.Decode(f.Pop_UInt64());
+    auto& dst = d.NTP.Daylight_Saving_Time;
+    dst.Enabled = f.Pop_Bool();
+    for (auto* rec : {&dst.Begin_Time, &dst.End_Time}) {
+      rec->MonthOfYear = f.Pop_UInt8();
+      rec->DayOfTheMonth = f.Pop_UInt8();
+      rec->Time = Minutes_To_Time(f.Pop_UInt16());
     }
+    d.NTP.Server_IP = Pop_Sized(f, 4);
+    d.NTP.Sunucu_MAC = Pop_Sized(f, 6);
+    d.NTP.Server_Port = f.Pop_UInt16();
+    d.NTP.Regional_Time_Difference = f.Pop_UInt32();
+    d.NTP.RequestTime = f.Pop_UInt32();
+    d.NTP.Server_Name = iStr::Trim(f.Pop_String());
+    d.Device_MAC_Id = d.Device_MAC;
+    d.Device_IP_Id = d.Device_IP;
   }
   if (made) Ekle(made.release());
   return &d;
 }
 
+bool TDeviceList::Full() {
+  if (FItems.Count() < int(kCapacity)) return false;
+  ++FNot_Listed;
+  return true;
+}
+
+std::string TDeviceList::Not_Listed_Text() const {
+  if (FNot_Listed == 0) return "";
+  return "Listelenmeyen cihaz: " + std::to_string(FNot_Listed) + " (liste " + std::to_string(kCapacity) +
+         " cihazla sınırlı)";
+}
+
 void TDeviceList::Mukerrer_MAC_Ayarla() {
-  for (const auto& e : FItems) {
-    e->No_Init_MAC = Starts_With(e->Device_MAC, kFactoryMACPrefix);
-    e->Mukerrer_MAC = e->Mukerrer_IP = false;
-    for (const auto& o : FItems) {
-      if (o == e) continue;
-      if (o->Device_MAC == e->Device_MAC) {
-        e->Mukerrer_MAC = true;
-        break;
-      }
-      if (o->Device_IP == e->Device_IP) {
-        e->Mukerrer_IP = true;
-        break;
-      }
-    }
+  // Each entry's first other entry in list order with its MAC, and with its IP, decide
+  // the mark; the first two positions of every MAC and IP are all it takes.
+  using TFirst = std::array<int, 2>;
+  std::map<TBytes, TFirst> macs, ips;
+  auto note = [](std::map<TBytes, TFirst>& m, const TBytes& key, int i) {
+    auto [it, fresh] = m.try_emplace(key, TFirst{i, -1});
+    if (!fresh && it->second[1] < 0) it->second[1] = i;
+  };
+  for (int i = 0; i < FItems.Count(); ++i) {
+    note(macs, FItems.Get_Item(i)->Device_MAC, i);
+    note(ips, FItems.Get_Item(i)->Device_IP, i);
+  }
+  auto other = [](const TFirst& f, int i) { return f[0] != i ? f[0] : f[1]; };
+  for (int i = 0; i < FItems.Count(); ++i) {
+    TDeviceInfo& e = *FItems.Get_Item(i);
+    e.No_Init_MAC = Starts_With(e.Device_MAC, kFactoryMACPrefix);
+    const int mac = other(macs[e.Device_MAC], i), ip = other(ips[e.Device_IP], i);
+    e.Mukerrer_MAC = mac >= 0 && (ip < 0 || mac <= ip);
+    e.Mukerrer_IP = !e.Mukerrer_MAC && ip >= 0;
   }
 }
 

@@ -13,25 +13,37 @@ namespace belora::netconfig {
 
 class TDeviceList {
  public:
+  // A search lists at most this many entries; answers that would add more are counted.
+  static constexpr uint32_t kCapacity = 1024;
+
   // A new record with the defaults of a module not yet heard from; not in the list.
   static std::unique_ptr<TDeviceInfo> Add_Device();
 
   // Appends and returns the position, which becomes the record's Index.
   int Ekle(TDeviceInfo* Dvc_Info);
   // A tagged reply record: the opening tag Komut followed by the body, Kayit_Uzunlugu
-  // bytes in all. Returns the entry made or updated, or nullptr for a short record.
+  // bytes in all. Returns the entry made or updated, or nullptr for a short record,
+  // one with no MAC (all zero) or one the full list has no room for.
   // Add_Enabled updates an entry with the same MAC instead of adding a second one;
   // an entry that first answered on another local port is returned untouched.
   TDeviceInfo* Ekle(const TBytes& B, int Kayit_Uzunlugu, const std::string& Komut, bool Add_Enabled, uint32_t Port);
   // A packed reply record (the inner bytes of an "<iACP>" envelope): length-prefixed
-  // elements. nullptr for a device type other than converter or access device.
+  // elements. nullptr unless its elements fill it exactly, its MAC is not all zero and
+  // it is an access device's; nullptr too when the full list has no room.
   TDeviceInfo* Ekle(const TBytes& Buf, bool Add_Enabled, uint32_t Port);
 
   TDeviceInfo* Find_Device(const TBytes& Mac_Addr) const;
   TDeviceInfo* Liste(int Index) const { return FItems.Get_Item(Index); }
   void Sil(int Index) { FItems.Delete(Index); }
-  void Clear() { FItems.Clear(); }
+  void Clear() {
+    FItems.Clear();
+    FNot_Listed = 0;
+  }
   int Count() const { return FItems.Count(); }
+  // Answers refused since the list was last emptied because it was full.
+  uint64_t Not_Listed() const { return FNot_Listed; }
+  // What the operator is told of them; empty when none.
+  std::string Not_Listed_Text() const;
 
   // No_Init_MAC, Mukerrer_MAC and Mukerrer_IP of every entry.
   void Mukerrer_MAC_Ayarla();
@@ -66,7 +78,11 @@ class TDeviceList {
   auto end() const { return FItems.end(); }
 
  private:
+  // True, and the answer counted, when there is no room for another entry.
+  bool Full();
+
   TOwningList<TDeviceInfo> FItems;
+  uint64_t FNot_Listed = 0;
 };
 
 }  // namespace belora::netconfig

@@ -1,7 +1,6 @@
 #include "netconfig/receive_buffer.h"
 
 #include <algorithm>
-#include <cctype>
 #include <string_view>
 
 #include "netconfig/messages.h"
@@ -18,51 +17,111 @@ const TReplyTag kReplyTags[17] = {
 
 namespace {
 
+constexpr size_t kTagSize = 9;  // every reply tag
+
+uint8_t Lower(uint8_t c) { return c >= 'A' && c <= 'Z' ? uint8_t(c + 32) : c; }
+
 // Tags are matched without regard to letter case, as the maker's stream search does.
+bool Same(const uint8_t* b, std::string_view tag, size_t n) {
+  for (size_t i = 0; i < n; ++i)
+    if (Lower(b[i]) != Lower(uint8_t(tag[i]))) return false;
+  return true;
+}
+
 size_t Find(const TBytes& b, std::string_view tag, size_t from = 0) {
-  auto same = [](uint8_t x, char y) { return std::tolower(x) == std::tolower(static_cast<unsigned char>(y)); };
-  auto it = std::search(b.begin() + std::ptrdiff_t(std::min(from, b.size())), b.end(), tag.begin(), tag.end(), same);
-  return it == b.end() ? std::string_view::npos : size_t(it - b.begin());
+  for (size_t i = from; i + tag.size() <= b.size(); ++i)
+    if (Same(b.data() + i, tag, tag.size())) return i;
+  return std::string_view::npos;
 }
 
 }  // namespace
 
+void TReceiveBuffer::Compact() const {
+  if (FStart == 0) return;
+  FBytes.erase(FBytes.begin(), FBytes.begin() + std::ptrdiff_t(std::min(FStart, FBytes.size())));
+  FStart = 0;
+}
+
 void TReceiveBuffer::Append(const TBytes& Bytes) {
+  Compact();
   FBytes.insert(FBytes.end(), Bytes.begin(), Bytes.end());
   if (FBytes.size() > kLimit) FBytes.erase(FBytes.begin(), FBytes.end() - std::ptrdiff_t(kLimit));
 }
 
-bool TReceiveBuffer::Take_Envelope(uint64_t Password, TBytes& Inner) {
+void TReceiveBuffer::Clear() {
+  FBytes.clear();
+  FStart = 0;
+}
+
+const TBytes& TReceiveBuffer::Bytes() const {
+  Compact();
+  return FBytes;
+}
+
+bool TReceiveBuffer::Open_Envelope(uint64_t Password, const TBytes& Datagram, TBytes& Inner) {
   Inner.clear();
   TBytes plain;
-  TBroadcastReceiveMan::Decrypto(Password, FBytes, plain);
+  TBroadcastReceiveMan::Decrypto(Password, Datagram, plain);
   const size_t p1 = Find(plain, tags::iACP);
   if (p1 == std::string_view::npos) return false;
-  const size_t p2 = Find(plain, tags::iACP_End, p1 + tags::iACP.size());
-  if (p2 == std::string_view::npos) return false;
   const size_t inner = p1 + tags::iACP.size();
+  const size_t p2 = Find(plain, tags::iACP_End, inner);
+  if (p2 == std::string_view::npos) return false;
   Inner.assign(plain.begin() + std::ptrdiff_t(inner), plain.begin() + std::ptrdiff_t(p2));
-  plain.erase(plain.begin() + std::ptrdiff_t(p1), plain.begin() + std::ptrdiff_t(p2 + tags::iACP_End.size()));
-  FBytes = std::move(plain);
   return true;
+}
+
+size_t TReceiveBuffer::Find_Tag(size_t From, size_t Until, const TReplyTag** Tag) const {
+  const size_t last = std::min(Until, FBytes.size());
+  for (size_t i = From; i + kTagSize <= last; ++i) {
+    if (FBytes[i] != '<') continue;
+    for (const auto& t : kReplyTags)
+      if (Same(FBytes.data() + i, t.Tag, kTagSize)) {
+        if (Tag) *Tag = &t;
+        return i;
+      }
+  }
+  return std::string_view::npos;
+}
+
+size_t TReceiveBuffer::Tag_Start_At_End() const {
+  const size_t n = FBytes.size();
+  for (size_t i = n > kTagSize - 1 ? n - (kTagSize - 1) : 0; i < n; ++i) {
+    if (FBytes[i] != '<') continue;
+    for (const auto& t : kReplyTags)
+      if (Same(FBytes.data() + i, t.Tag, n - i)) return i;
+  }
+  return n;
 }
 
 bool TReceiveBuffer::Take_Record(TBytes& Record, std::string& Tag, int& Length) {
   Record.clear();
-  for (const auto& t : kReplyTags) {
-    const size_t p = Find(FBytes, t.Tag);
-    if (p == std::string_view::npos) continue;
-    Tag = t.Tag;
-    Length = t.Length;
-    // Counted from the tag: bytes before it must not pass for the record's rest.
-    if (FBytes.size() - p < size_t(t.Length)) return false;
-    const auto first = FBytes.begin() + std::ptrdiff_t(p);
-    Record.assign(first, first + t.Length);
-    FBytes.erase(first, first + t.Length);
+  for (;;) {
+    const TReplyTag* t = nullptr;
+    const size_t p = Find_Tag(FStart, FBytes.size(), &t);
+    if (p == std::string_view::npos) {
+      FStart = std::max(FStart, Tag_Start_At_End());
+      Compact();
+      return false;
+    }
+    FStart = p;
+    const size_t end = p + size_t(t->Length);
+    // A record cut short is followed by the next one's tag: start again there.
+    if (const size_t q = Find_Tag(p + 1, end, nullptr); q != std::string_view::npos) {
+      FStart = q;
+      continue;
+    }
+    Tag = t->Tag;
+    Length = t->Length;
+    if (FBytes.size() < end) {
+      Compact();
+      return false;
+    }
+    Record.assign(FBytes.begin() + std::ptrdiff_t(p), FBytes.begin() + std::ptrdiff_t(end));
+    FStart = end;
+    if (FStart == FBytes.size()) Clear();
     return true;
   }
-  FBytes.clear();
-  return false;
 }
 
 }  // namespace belora::netconfig

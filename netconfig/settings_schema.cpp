@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <type_traits>
 
 #include "netconfig/device_list.h"
 #include "netconfig/models.h"
@@ -15,6 +16,8 @@ namespace belora::netconfig {
 namespace {
 
 using TField = TSettingField;
+
+std::string Invalid_Text_Of(const std::string& raw) { return "geçersiz (" + raw + ")"; }
 using TChoices = std::vector<std::pair<const char*, int>>;
 
 bool Number(const std::string& s, uint64_t max, uint64_t& v, int base = 10) {
@@ -31,8 +34,29 @@ std::string Hex(uint64_t v, int digits) {
 std::string Choice_Text(const TChoices& c, int v) {
   for (const auto& [name, value] : c)
     if (value == v) return name;
-  return std::to_string(v);
+  return Invalid_Text(uint64_t(v));
 }
+
+// The minute of the day; dates before 1899 count backwards with the time of day forwards.
+int Day_Minute(TDateTime t) {
+  const double in_day = std::fabs(t - std::trunc(t));
+  return int(std::llround(in_day * 24 * 3600) / 60) % (24 * 60);
+}
+
+// A daylight-saving time is a time of day; a day count of one or more is what a module
+// sent past the day's end, kept as minutes (see the record parsers).
+bool Daylight_Time_Valid(const TDaylightSavingTimeRec& r) { return r.Time < 1.0; }
+int64_t Sent_Minutes(const TDaylightSavingTimeRec& r) { return std::llround(r.Time * 24 * 60); }
+
+// Each part: month 1..12, a known day code and a time within the day; a change not
+// set at all (0/0) is no fault.
+bool Daylight_Valid(const TDaylightSavingTimeRec& r) {
+  return r.MonthOfYear <= 12 && (r.DayOfTheMonth == 0 || !Day_Code_Text(r.DayOfTheMonth).empty()) &&
+         Daylight_Time_Valid(r);
+}
+
+// A module's offset reaches from UTC-12:00 to UTC+14:00.
+constexpr int32_t kWest_Most = -12 * 3600, kEast_Most = 14 * 3600;
 
 std::string Choice_List(const TChoices& c) {
   std::string t;
@@ -95,10 +119,24 @@ TField Switch(const char* name, std::function<bool&(TDeviceInfo&)> at) {
 }
 
 template <typename T>
-TField Numeric(const char* name, std::function<T&(TDeviceInfo&)> at, uint64_t min, uint64_t max, int hex = 0) {
+bool Negative(T v) {
+  if constexpr (std::is_signed_v<T>)
+    return v < 0;
+  else
+    return false;
+}
+
+// Checked: a value outside min..max is shown as invalid.
+template <typename T>
+TField Numeric(const char* name, std::function<T&(TDeviceInfo&)> at, uint64_t min, uint64_t max, int hex = 0,
+               bool checked = true) {
   TField f = Field(name,
            [=](const TDeviceInfo& d) {
-             const uint64_t v = uint64_t(at(const_cast<TDeviceInfo&>(d)));
+             const T value = at(const_cast<TDeviceInfo&>(d));
+             // As the module sent it: a signed field's negative value is its unsigned bytes.
+             const uint64_t v = uint64_t(std::make_unsigned_t<T>(value));
+             const bool in_range = !Negative(value) && uint64_t(value) >= min && uint64_t(value) <= max;
+             if (checked && !in_range) return Invalid_Text(v);
              return hex ? Hex(v, hex) : std::to_string(v);
            },
            [=](TDeviceInfo& d, const std::string& v) {
@@ -132,12 +170,12 @@ TField Daylight(const char* name, std::function<TDaylightSavingTimeRec&(TDeviceI
   return Field(name,
           [=](const TDeviceInfo& d) {
             const TDaylightSavingTimeRec& r = at(const_cast<TDeviceInfo&>(d));
-            // Negative day counts keep the time of day as a positive fraction.
-            const double in_day = std::fabs(r.Time - std::trunc(r.Time));
-            const int minute = int(std::lround(in_day * 24 * 60)) % (24 * 60);
-            char s[32];
-            std::snprintf(s, sizeof s, "%u/%u/%02d:%02d", r.MonthOfYear, r.DayOfTheMonth, minute / 60, minute % 60);
-            return std::string(s);
+            const std::string date = std::to_string(r.MonthOfYear) + "/" + std::to_string(r.DayOfTheMonth) + "/";
+            if (!Daylight_Valid(r)) {
+              const int64_t m = Daylight_Time_Valid(r) ? Day_Minute(r.Time) : Sent_Minutes(r);
+              return Invalid_Text_Of(date + std::to_string(m));
+            }
+            return date + Daylight_Time_Text(r);
           },
           [=](TDeviceInfo& d, const std::string& v) {
             const TFieldResult wrong = TFieldResult::Refused(
@@ -214,7 +252,8 @@ std::vector<TField> Make_Fields() {
       Has_Close_When_Idle));
   a.push_back(
       Numeric<int>("close-when-idle-s", [](D& d) -> int& { return d.TCP_Client_Veri_Bitti_Kapat_Suresi; }, 0, 9999));
-  a.push_back(Numeric<uint32_t>("mtu", [](D& d) -> uint32_t& { return d.TCP_MTU; }, 100, 1396));
+  // Only packed-record modules carry an MTU; the others read 0 and are given 1365 on storing.
+  a.push_back(Numeric<uint32_t>("mtu", [](D& d) -> uint32_t& { return d.TCP_MTU; }, 100, 1396, 0, false));
   a.push_back(Text("host", [](D& d) -> std::string& { return d.Host_Name; }, 63));
   a.push_back(Text("script", [](D& d) -> std::string& { return d.Script_Name; }, 255));
   a.push_back(Choice<TMethod>("method", [](D& d) -> TMethod& { return d.Method; },
@@ -227,7 +266,10 @@ std::vector<TField> Make_Fields() {
   {
     TField f = Field("ntp-offset",
              [](const D& d) {
-               return TNTPRegionalInfo::ToUTCDisplay(int32_t(uint32_t(d.NTP.Regional_Time_Difference)));
+               const uint32_t sent = uint32_t(d.NTP.Regional_Time_Difference);
+               const int32_t offset = int32_t(sent);
+               if (offset < kWest_Most || offset > kEast_Most) return Invalid_Text(sent);
+               return TNTPRegionalInfo::ToUTCDisplay(offset);
              },
              [](D& d, const std::string& v) {
                for (const auto& r : Regional_Offsets())
@@ -239,7 +281,12 @@ std::vector<TField> Make_Fields() {
     a.push_back(f);
   }
   {
-    TField f = Field("ntp-period-min", [](const D& d) { return std::to_string(d.NTP.RequestTime); },
+    // 0 from modules that have no NTP; the longest period offered is a day.
+    TField f = Field("ntp-period-min",
+             [](const D& d) {
+               const uint32_t m = d.NTP.RequestTime;
+               return m > NTP_Periods().back() ? Invalid_Text(m) : std::to_string(m);
+             },
              [](D& d, const std::string& v) {
                uint64_t n = 0;
                const auto& p = NTP_Periods();
@@ -279,6 +326,16 @@ const TSettingField* Find_Setting(const std::string& Name) {
 }
 
 const TSettingField& Setting(const std::string& Name) { return *Find_Setting(Name); }
+
+std::string Invalid_Text(uint64_t Raw) { return Invalid_Text_Of(std::to_string(Raw)); }
+
+std::string Daylight_Time_Text(const TDaylightSavingTimeRec& R) {
+  if (!Daylight_Time_Valid(R)) return Invalid_Text(uint64_t(Sent_Minutes(R)));
+  const int m = Day_Minute(R.Time);
+  char s[8];
+  std::snprintf(s, sizeof s, "%02d:%02d", m / 60, m % 60);
+  return s;
+}
 
 const std::vector<uint32_t>& NTP_Periods() {
   static const std::vector<uint32_t> periods = {1, 5, 15, 30, 60, 360, 720, 1440};

@@ -23,7 +23,8 @@ struct TSettingField {
   std::function<std::string(const TDeviceInfo&)> Text;
   // Empty for a field the tool only shows.
   std::function<TFieldResult(TDeviceInfo&, const std::string&)> Set;
-  // Numbers: the values taken (inclusive).
+  // Numbers: the values taken (inclusive); a module's value outside them is shown with
+  // Invalid_Text, except where the tool's range is narrower than what modules may hold.
   uint64_t Min = 0, Max = 0;
   // Choice fields: the words taken, in the order of their values.
   std::vector<std::string> Choices;
@@ -37,6 +38,12 @@ const std::vector<TSettingField>& Setting_Fields();
 const TSettingField* Find_Setting(const std::string& Name);
 // The field of that name; the name must be one of the table's.
 const TSettingField& Setting(const std::string& Name);
+
+// How a value no module can mean is shown, with the raw value: "geçersiz (4294967295)".
+std::string Invalid_Text(uint64_t Raw);
+// A daylight-saving change's time of day, "HH:MM", or Invalid_Text of its minutes when
+// it is not within a day.
+std::string Daylight_Time_Text(const TDaylightSavingTimeRec& R);
 
 // The update periods the NTP field offers, in minutes.
 const std::vector<uint32_t>& NTP_Periods();

@@ -220,7 +220,9 @@ void TFormNetworkMain::Reset_Device_List() {
 }
 
 void TFormNetworkMain::Status_Text() {
-  Label_Status->setText("Toplam " + QString::number(Device_List().Count()) + " Cihaz");
+  const std::string sinir = Device_List().Not_Listed_Text();
+  Label_Status->setText("Toplam " + QString::number(Device_List().Count()) + " Cihaz" +
+                        (sinir.empty() ? QString() : "   " + Q(sinir)));
 }
 
 void TFormNetworkMain::Set_Ports(netconfig::TPortPair Ports) {

@@ -165,7 +165,12 @@ void TNtpPage::Show_Period(uint32_t Minutes) {
   int at = Combo_Periyot->findData(Minutes);
   // A period set elsewhere is kept rather than silently changed to one of the list's.
   if (at < 0) {
-    Combo_Periyot->addItem(QStringLiteral("%1 dakika").arg(Minutes), Minutes);
+    TDeviceInfo sent;
+    sent.NTP.RequestTime = Minutes;
+    const std::string text = Setting("ntp-period-min").Text(sent);
+    Combo_Periyot->addItem(text == std::to_string(Minutes) ? QStringLiteral("%1 dakika").arg(Minutes)
+                                                           : QString::fromStdString(text),
+                           Minutes);
     at = kPeriodCount;
   }
   Combo_Periyot->setCurrentIndex(at);
@@ -177,10 +182,7 @@ void TNtpPage::Show_Daylight_Row(int Row, const TDaylightSavingTimeRec* R) {
   if (R) {
     month = Month_Text(R->MonthOfYear);
     day = QString::fromStdString(Day_Code_Text(R->DayOfTheMonth));
-    if (!month.isEmpty() && !day.isEmpty()) {
-      const TDateParts p = iZaman::DecodeDateTime(R->Time);
-      time = QStringLiteral("%1:%2").arg(p.Hour, 2, 10, QLatin1Char('0')).arg(p.Minute, 2, 10, QLatin1Char('0'));
-    }
+    if (!month.isEmpty() && !day.isEmpty()) time = QString::fromStdString(Daylight_Time_Text(*R));
   }
   Grid_Gun_Isigi->item(Row, kColMonth)->setText(month);
   Grid_Gun_Isigi->item(Row, kColDay)->setText(day);
@@ -229,8 +231,13 @@ void TNtpPage::Show(const TDeviceInfo& D) {
   NTP_MAC->setText(QString::fromStdString(MAC_Text(D.NTP.Sunucu_MAC)));
   NTP_Portu->SetValue(D.NTP.Server_Port);
   Combo_Bolgesel->setCurrentIndex(TNTPRegionalInfo::SetItemIndex(Regional_Offsets(), D.NTP.Regional_Time_Difference));
-  Bolgesel_Fark->setText(
-      QStringLiteral("(%1)").arg(QString::fromStdString(TNTPRegionalInfo::ToUTCDisplay(D.NTP.Regional_Time_Difference))));
+  // An offset no module can have selects nothing; the label beside says why.
+  const std::string offset = Setting("ntp-offset").Text(D);
+  const bool offset_valid = offset != Invalid_Text(uint32_t(D.NTP.Regional_Time_Difference));
+  Bolgesel_Fark->setText(offset_valid ? QStringLiteral("(%1)").arg(QString::fromStdString(
+                                            TNTPRegionalInfo::ToUTCDisplay(D.NTP.Regional_Time_Difference)))
+                                      : QString::fromStdString(offset));
+  Bolgesel_Fark->setVisible(!offset_valid);
   Show_Period(D.NTP.RequestTime);
   Check_Gun_Isigi->setChecked(D.NTP.Daylight_Saving_Time.Enabled);
   Show_Daylight_Row(0, &D.NTP.Daylight_Saving_Time.Begin_Time);
@@ -254,6 +261,7 @@ void TNtpPage::Clear() {
   NTP_Portu->SetValue(0);
   Combo_Bolgesel->setCurrentIndex(-1);
   Bolgesel_Fark->clear();
+  Bolgesel_Fark->hide();
   while (Combo_Periyot->count() > kPeriodCount) Combo_Periyot->removeItem(kPeriodCount);
   Combo_Periyot->setCurrentIndex(-1);
   Check_Gun_Isigi->setChecked(false);

@@ -84,7 +84,7 @@ void TSerialPage::Flow_Rule() {
 }
 
 void TSerialPage::Show(const netconfig::TDeviceInfo& D) {
-  Show_Baudrate(Combo_Baudrate, QString::number(D.UART.Baudrate));
+  Show_Baudrate(Combo_Baudrate, QString::fromStdString(netconfig::Setting("baud").Text(D)));
   Show_Choice(Combo_Parity, "parity", D);
   Select(Combo_Data_Bits, D.UART.Data_Bits - 5);
   Show_Choice(Combo_Stop_Bits, "stop-bits", D);
@@ -101,8 +101,10 @@ void TSerialPage::Show(const netconfig::TDeviceInfo& D) {
 void TSerialPage::Store(netconfig::TDeviceInfo& D) {
   Flow_Rule();
   bool ok = false;
-  const int baud = Combo_Baudrate->currentText().trimmed().toInt(&ok);
-  D.UART.Baudrate = ok ? baud : 0;
+  const QString typed = Combo_Baudrate->currentText().trimmed();
+  const int baud = typed.toInt(&ok);
+  // A rate shown as invalid and left alone goes back as it came.
+  if (ok || typed != QString::fromStdString(netconfig::Setting("baud").Text(D))) D.UART.Baudrate = ok ? baud : 0;
   Store_Choice(Combo_Parity, "parity", D);
   if (Combo_Data_Bits->currentIndex() >= 0) D.UART.Data_Bits = uint8_t(Combo_Data_Bits->currentIndex() + 5);
   Store_Choice(Combo_Stop_Bits, "stop-bits", D);

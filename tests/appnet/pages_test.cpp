@@ -361,6 +361,19 @@ class PagesTest : public QObject {
     QTest::newRow("daylight rows: invalid month leaves time empty")
         << TSetup([](TDeviceInfo& D) { D.NTP.Daylight_Saving_Time.End_Time.MonthOfYear = 13; }) << "Grid_Gun_Isigi"
         << "Mart|Son Pazar|03:00;|Son Pazar|" << 1 << "";
+    // What no module can mean is shown as invalid, and stored back as it came.
+    QTest::newRow("impossible baud rate")
+        << TSetup([](TDeviceInfo& D) { D.UART.Baudrate = int32_t(0xFFFFFFFFu); }) << "Combo_Baudrate"
+        << "geçersiz (4294967295)" << 2 << "";
+    QTest::newRow("impossible regional offset")
+        << TSetup([](TDeviceInfo& D) { D.NTP.Regional_Time_Difference = 0x80000000u; }) << "Bolgesel_Fark"
+        << "geçersiz (2147483648)" << 2 << "";
+    QTest::newRow("impossible update period")
+        << TSetup([](TDeviceInfo& D) { D.NTP.RequestTime = 0xFFFFFFFFu; }) << "Combo_Periyot"
+        << "geçersiz (4294967295)" << 2 << "";
+    QTest::newRow("impossible daylight-saving time")
+        << TSetup([](TDeviceInfo& D) { D.NTP.Daylight_Saving_Time.Begin_Time.Time = 65535.0 / (24 * 60); })
+        << "Grid_Gun_Isigi" << "Mart|Son Pazar|geçersiz (65535);Ekim|Son Pazar|04:00" << 2 << "";
     QTest::newRow("device time of the id")
         << TSetup([](TDeviceInfo& D) { D.Device_Id = 86400 * 366 + 3600 + 62; }) << "Cihaz_Zamani"
         << "01.01.2001  01:01:02" << 1 << "";

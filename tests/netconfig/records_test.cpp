@@ -276,14 +276,10 @@ TEST(PackedRecord, TypeAndFormatDecideHowFarItIsRead) {
     EXPECT_EQ(d->Device_Id, 0u);
   }
   {
-    // A converter carries nothing more: the entry keeps its defaults, MAC included.
+    // A converter's packed record carries nothing a module could be listed by.
     TDeviceList list;
-    TDeviceInfo* d = list.Ekle(Packed_Record(dtConverter, 1000), false, 67);
-    ASSERT_NE(d, nullptr);
-    EXPECT_EQ(d->Device_Type, dtConverter);
-    EXPECT_EQ(d->Protocol_Type, cptDevice601);
-    EXPECT_EQ(d->Device_MAC, TBytes(6));
-    EXPECT_EQ(d->UART.Baudrate, 115200);
+    EXPECT_EQ(list.Ekle(Packed_Record(dtConverter, 1000), false, 67), nullptr);
+    EXPECT_EQ(list.Count(), 0);
   }
   {
     TDeviceList list;
@@ -300,6 +296,60 @@ TEST(PackedRecord, TypeAndFormatDecideHowFarItIsRead) {
     w.Elem(kMAC).Elem_Num(1, 1).Elem_Num(1000, 4).Elem_Num(0x14, 1);
     TDeviceList list;
     EXPECT_EQ(list.Ekle(w.b, false, 67)->Device_Model, dmNone);
+  }
+}
+
+// Records that can not be a module's are never listed, and never change an entry.
+TEST(DamagedRecord, IsRefusedAndLeavesTheListAlone) {
+  TBytes zero_mac = Tagged_Record("<GetC601>", 424, cptDevice601, 0);
+  std::fill(zero_mac.begin() + 9, zero_mac.begin() + 15, 0);
+  TByteWriter packed_zero_mac, overrun, half_length;
+  packed_zero_mac.Elem(TBytes(6, 0)).Elem_Num(dtAccessDevice, 1).Elem_Num(1000, 4);
+  overrun.Raw(Packed_Record(dtAccessDevice, 1000)).Num(40, 2).Raw({1, 2, 3});
+  half_length.Raw(Packed_Record(dtAccessDevice, 1000)).Raw({0x00});
+  for (bool add : {false, true}) {
+    SCOPED_TRACE(add);
+    TDeviceList list;
+    TDeviceInfo* kept = list.Ekle(Packed_Record(dtAccessDevice, 1000), add, 67);
+    ASSERT_NE(kept, nullptr);
+    kept->Device_MAC = TBytes(6);  // an entry an update could otherwise find
+    EXPECT_EQ(list.Ekle(zero_mac, 424, "<GetC601>", add, 67), nullptr);
+    for (const TBytes* b : {&packed_zero_mac.b, &overrun.b, &half_length.b})
+      EXPECT_EQ(list.Ekle(*b, add, 67), nullptr);
+    EXPECT_EQ(list.Count(), 1);
+    EXPECT_EQ(list.Not_Listed(), 0u);
+    EXPECT_EQ(kept->Protocol_Type, cptFIFOPack);
+    EXPECT_EQ(IP_Text(kept->Device_IP), "192.168.1.14");
+  }
+}
+
+TEST(ModuleList, HoldsAtMostItsCapacityAndCountsTheRest) {
+  auto record = [](uint32_t id) {
+    TBytes r = Tagged_Record("<GetConf>", 64, cptOldDevice, 0);
+    r[12] = uint8_t(id >> 16);
+    r[13] = uint8_t(id >> 8);
+    r[14] = uint8_t(id);
+    return r;
+  };
+  for (bool add : {false, true}) {
+    SCOPED_TRACE(add);
+    TDeviceList list;
+    for (uint32_t id = 0; id < TDeviceList::kCapacity; ++id) ASSERT_NE(list.Ekle(record(id), 64, "<GetConf>", add, 67), nullptr);
+    EXPECT_EQ(list.Ekle(record(5000), 64, "<GetConf>", add, 67), nullptr);
+    EXPECT_EQ(list.Ekle(Packed_Record(dtAccessDevice, 1000), add, 67), nullptr);
+    EXPECT_EQ(list.Count(), int(TDeviceList::kCapacity));
+    EXPECT_EQ(list.Not_Listed(), 2u);
+    // A module already listed is still updated (adding) or left as it answered first.
+    TBytes again = record(7);
+    again[9 + 6 + 3] = 99;
+    TDeviceInfo* d = list.Ekle(again, 64, "<GetConf>", add, 67);
+    EXPECT_EQ(d != nullptr, add);
+    if (add) {
+      EXPECT_EQ(IP_Text(d->Device_IP), "192.168.1.99");
+    }
+    EXPECT_EQ(list.Not_Listed(), add ? 2u : 3u);
+    list.Clear();
+    EXPECT_EQ(list.Not_Listed(), 0u);
   }
 }
 

@@ -2,6 +2,7 @@
 // firmware rules the pages and the CLI share.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 
 #include "netconfig/device_list.h"
@@ -41,6 +42,87 @@ TEST(SettingsSchema, ValuesAreTakenAndShownByName) {
     const TFieldResult r = f->Set(d, c.value);
     EXPECT_TRUE(r.Ok) << r.Reason;
     EXPECT_EQ(f->Text(d), c.shown);
+  }
+}
+
+// What a module sends that no module can mean is shown as invalid with the raw value,
+// never as a number or a time that looks right; what it may mean stays as it was.
+TEST(SettingsSchema, ImpossibleValuesAreShownAsInvalid) {
+  struct Case {
+    const char* field;
+    std::function<void(TDeviceInfo&)> sent;
+    const char* shown;
+  };
+  auto minutes = [](uint32_t m) { return double(m) / (24 * 60); };
+  const Case cases[] = {
+      {"baud", [](TDeviceInfo& d) { d.UART.Baudrate = int32_t(0xFFFFFFFFu); }, "geçersiz (4294967295)"},
+      {"baud", [](TDeviceInfo& d) { d.UART.Baudrate = 0; }, "geçersiz (0)"},
+      {"baud", [](TDeviceInfo& d) { d.UART.Baudrate = 250000; }, "250000"},
+      {"data-bits", [](TDeviceInfo& d) { d.UART.Data_Bits = 255; }, "geçersiz (255)"},
+      {"parity", [](TDeviceInfo& d) { d.UART.Parity = TUARTParity(200); }, "geçersiz (200)"},
+      {"method", [](TDeviceInfo& d) { d.Method = TMethod(3); }, "geçersiz (3)"},
+      {"send-amount", [](TDeviceInfo& d) { d.Opsiyonlar.Miktar = 65535; }, "geçersiz (65535)"},
+      {"close-when-idle-s", [](TDeviceInfo& d) { d.TCP_Client_Veri_Bitti_Kapat_Suresi = 65535; }, "geçersiz (65535)"},
+      {"http-timeout-s", [](TDeviceInfo& d) { d.TimeOut = 0xFFFFFFFFu; }, "geçersiz (4294967295)"},
+      // Modules that do not carry an MTU leave it 0: nothing to warn of.
+      {"mtu", [](TDeviceInfo& d) { d.TCP_MTU = 0; }, "0"},
+      {"ntp-offset", [](TDeviceInfo& d) { d.NTP.Regional_Time_Difference = 0x80000000u; }, "geçersiz (2147483648)"},
+      {"ntp-offset", [](TDeviceInfo& d) { d.NTP.Regional_Time_Difference = 0xFFFFF1F0u; }, "UTC-01:00"},
+      {"ntp-offset", [](TDeviceInfo& d) { d.NTP.Regional_Time_Difference = 50400; }, "UTC+14:00"},
+      {"ntp-period-min", [](TDeviceInfo& d) { d.NTP.RequestTime = 0xFFFFFFFFu; }, "geçersiz (4294967295)"},
+      {"ntp-period-min", [](TDeviceInfo& d) { d.NTP.RequestTime = 0; }, "0"},
+      {"dst-begin",
+       [&](TDeviceInfo& d) { d.NTP.Daylight_Saving_Time.Begin_Time = {3, 4, minutes(65535)}; },
+       "geçersiz (3/4/65535)"},
+      {"dst-end",
+       [&](TDeviceInfo& d) { d.NTP.Daylight_Saving_Time.End_Time = {13, 4, minutes(180)}; },
+       "geçersiz (13/4/180)"},
+      {"dst-end",
+       [&](TDeviceInfo& d) { d.NTP.Daylight_Saving_Time.End_Time = {10, 99, minutes(180)}; },
+       "geçersiz (10/99/180)"},
+      // A module without daylight saving sends nothing there.
+      {"dst-begin", [](TDeviceInfo& d) { d.NTP.Daylight_Saving_Time.Begin_Time = {0, 0, 0}; }, "0/0/00:00"},
+      {"dst-begin", [&](TDeviceInfo& d) { d.NTP.Daylight_Saving_Time.Begin_Time = {3, 4, minutes(1439)}; }, "3/4/23:59"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.field) + " " + c.shown);
+    TDeviceInfo d = *TDeviceList::Add_Device();
+    c.sent(d);
+    EXPECT_EQ(Setting(c.field).Text(d), c.shown);
+  }
+  EXPECT_EQ(Daylight_Time_Text({3, 4, minutes(65535)}), "geçersiz (65535)");
+  EXPECT_EQ(Daylight_Time_Text({3, 4, minutes(180)}), "03:00");
+}
+
+// The same from the bytes of an 800-generation record, through the parser.
+TEST(SettingsSchema, ImpossibleValuesOfARecordAreShownAsInvalid) {
+  struct Case {
+    size_t at;  // in the body, after the tag
+    TBytes sent;
+    const char* field;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {32, {0xFF, 0xFF, 0xFF, 0xFF}, "baud", "geçersiz (4294967295)"},
+      {32, {0x00, 0x01, 0xC2, 0x00}, "baud", "115200"},
+      {424, {3, 4, 0xFF, 0xFF}, "dst-begin", "geçersiz (3/4/65535)"},
+      {424, {3, 4, 0x05, 0x9F}, "dst-begin", "3/4/23:59"},
+      {428, {10, 4, 0x05, 0xA0}, "dst-end", "geçersiz (10/4/1440)"},
+      {444, {0x80, 0x00, 0x00, 0x00}, "ntp-offset", "geçersiz (2147483648)"},
+      {444, {0xFF, 0xFF, 0x57, 0x40}, "ntp-offset", "UTC-12:00"},
+      {448, {0xFF, 0xFF, 0xFF, 0xFF}, "ntp-period-min", "geçersiz (4294967295)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.field) + " " + c.shown);
+    TBytes record = {'<', 'G', 'e', 't', 'C', '8', '0', '1', '>', 0x02, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E};
+    record.resize(500, 0);
+    std::copy(c.sent.begin(), c.sent.end(), record.begin() + 9 + std::ptrdiff_t(c.at));
+    TDeviceList list;
+    const TDeviceInfo* d = list.Ekle(record, 500, "<GetC801>", false, 67);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(Setting(c.field).Text(*d), c.shown);
+    // Shown as invalid, written back as it came.
+    EXPECT_EQ(TDeviceList::Paketle(*d), TDeviceList::Paketle(*list.Ekle(record, 500, "<GetC801>", false, 67)));
   }
 }
 

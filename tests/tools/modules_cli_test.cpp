@@ -175,6 +175,22 @@ TEST(ModulesCli, BroadcastSearchFindsEveryModuleOnceInAddressOrder) {
   EXPECT_NE(j.Out.find("\"adapter\": \"10.91.0.1\", \"port\": 5000"), std::string::npos) << j.Out;
 }
 
+// More modules than the list holds: the first are listed, the rest counted and named.
+TEST(ModulesCli, ModulesBeyondTheListAreCounted) {
+  NEED_LINK(link);
+  test::TChildProcess sim(link.Ip(), link.Exec(link.Modules, BELORA_MODSIM_PATH,
+                                               {"--ports", "67:68", "--count", "1100", "--quiet"}));
+  ASSERT_NE(sim.First_Line().find("1100 module(s)"), std::string::npos);
+  const TRun r = link.Cli({"modules", "search", "--ports", "67"});
+  ASSERT_EQ(r.Code, 0) << r.Err;
+  const auto rows = Lines(r.Out);
+  ASSERT_FALSE(rows.empty());
+  EXPECT_EQ(rows.back(), "Toplam 1024 Cihaz");
+  // Datagrams the link dropped under the burst are neither listed nor counted.
+  EXPECT_NE(r.Err.find("Listelenmeyen cihaz: "), std::string::npos) << r.Err;
+  EXPECT_NE(r.Err.find(" (liste 1024 cihazla sınırlı)\n"), std::string::npos) << r.Err;
+}
+
 TEST(ModulesCli, DevicePasswordDecidesWhetherThePackedModuleIsSeen) {
   NEED_LINK(link);
   test::TempDir dir;

@@ -166,6 +166,7 @@ int Search(TOrtam& o, const TArama& a, bool json) {
   const bool ok = Ara(o, a, c, rc);
   if (!ok && rc == kKullanim_Hatasi) return rc;
   const TDeviceList& l = c.Devices();
+  if (const std::string sinir = l.Not_Listed_Text(); !sinir.empty()) o.err << sinir << "\n";
   if (json) {
     o.out << "[";
     bool ilk = true;
