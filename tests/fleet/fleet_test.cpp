@@ -153,6 +153,8 @@ TEST_F(Fleet, ApplyWritesOnlyTheDaysThatDifferAndSetsOnlyAClockThatIsOff) {
   Add(week, 5, "08:00", "08:00:05", 1);
   const fleet::TApply_Options options{30, false, ""};
 
+  std::vector<TDegisiklik> journal;
+  hooks::Set_Change_Recorder([&](const TDegisiklik& d) { journal.push_back(d); });
   // A dry run reads and says, and changes nothing.
   TBytes before;
   files::Read_All(sims_["right"]->State_File(), before);
@@ -166,14 +168,26 @@ TEST_F(Fleet, ApplyWritesOnlyTheDaysThatDifferAndSetsOnlyAClockThatIsOff) {
   TBytes after;
   files::Read_All(sims_["right"]->State_File(), after);
   EXPECT_EQ(after, before);
+  EXPECT_TRUE(journal.empty());
 
-  results = run.Apply_Week(list, week, options);
+  results = run.Apply_Week(list, week, {30, false, "2026-10-22 haftası"});
   EXPECT_EQ(results[0].Text.rfind("Yazıldı ve doğrulandı: Salı, Cuma; saat ayarlandı (-12", 0), 0u) << results[0].Text;
   EXPECT_TRUE(results[0].Clock_Set);
   EXPECT_EQ(results[1].Text, "Yazıldı ve doğrulandı: Salı, Cuma");
   EXPECT_FALSE(results[1].Clock_Set);
   EXPECT_EQ(results[1].Days, (std::vector<int>{2, 5}));
   for (const char* name : {"behind", "right"}) Expect_Stored(sims_[name]->State_File(), week);
+  hooks::Set_Change_Recorder({});
+  // One entry a controller, the silent one included, each with what was done.
+  ASSERT_EQ(journal.size(), 3u);
+  EXPECT_EQ(journal[1].Cihaz, "right");
+  EXPECT_EQ(journal[1].Adres, "127.0.0.1:" + std::to_string(sims_["right"]->Port()));
+  EXPECT_EQ(journal[1].Islem, "plan uygulama");
+  EXPECT_TRUE(journal[1].Basarili);
+  EXPECT_EQ(journal[1].Sonuc, "Yazıldı ve doğrulandı: Salı, Cuma");
+  EXPECT_EQ(journal[1].Ayrinti, "2026-10-22 haftası; 2 gün yazıldı, 2 zil");
+  EXPECT_EQ(journal[0].Ayrinti, "2026-10-22 haftası; 2 gün yazıldı, 2 zil; saat ayarlandı");
+  EXPECT_FALSE(journal[2].Basarili);
 
   // Applied again: nothing differs, nothing is written.
   results = run.Apply_Week({list[0], list[1]}, week, options);

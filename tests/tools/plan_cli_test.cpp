@@ -180,5 +180,42 @@ TEST(PlanCli, applyKeepsEachControllerOnItsRollingWeekThroughTheYear) {
   EXPECT_EQ(yazilan, yazma);
 }
 
+TEST(HistoryCli, everyChangeIsJournalledAndAJournalThatCannotBeWrittenOnlyWarns) {
+  test::TempDir dir;
+  test::TSimProcess sim(dir.File("sim.state"));
+  const std::string week = std::string(BELORA_EXAMPLES_DIR) + "/okul-haftasi.zil";
+  setenv("BELORA_JOURNAL", dir.File("journal.sqlite").c_str(), 1);
+  EXPECT_EQ(Cli({"week", "write", sim.Address(), week}).code, 0);
+  EXPECT_EQ(Cli({"week", "verify", sim.Address(), week}).code, 0);
+  EXPECT_EQ(Cli({"week", "clear", sim.Address()}).code, 0);
+  EXPECT_EQ(Cli({"--timeout", "300", "week", "write", "127.0.0.1:1", week}).code, 1);
+  EXPECT_EQ(Cli({"week", "show", week}).code, 0);  // reads only: not journalled
+  const TRun json = Cli({"history", "--json"});
+  ASSERT_EQ(json.code, 0) << json.err;
+  const std::string user = journal::Sistem_Kullanicisi();
+  size_t at = 0;
+  // Newest first.
+  for (const std::string& entry :
+       {"\"user\": \"" + user + "\", \"tool\": \"cli\", \"controller\": \"\", \"address\": \"127.0.0.1:1\", "
+        "\"action\": \"hafta yazma\", \"ok\": false, \"result\": \"Zil programları cihaza yazılamadı! ",
+        "\"address\": \"" + sim.Address() + "\", \"action\": \"hafta silme\", \"ok\": true, \"result\": \"Silindi\"",
+        "\"address\": \"" + sim.Address() + "\", \"action\": \"hafta doğrulama\", \"ok\": true, \"result\": \"Aynı\"",
+        "\"address\": \"" + sim.Address() + "\", \"action\": \"hafta yazma\", \"ok\": true, \"result\": \"Yazıldı\"",
+       }) {
+    const size_t found = json.out.find(entry, at);
+    ASSERT_NE(found, std::string::npos) << entry << "\n" << json.out;
+    at = found;
+  }
+  EXPECT_EQ(Cli({"history", "--limit", "1"}).out.find("! "), 0u);  // the failed write, marked
+
+  // A journal in a place no file can be made: the write is done, the warning said once.
+  setenv("BELORA_JOURNAL", (week + "/journal.sqlite").c_str(), 1);
+  const TRun r = Cli({"week", "write", sim.Address(), week});
+  unsetenv("BELORA_JOURNAL");
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.err.find("uyarı: Günlük açılamadı: "), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("uyarı:", r.err.find("uyarı:") + 1), std::string::npos) << r.err;
+}
+
 }  // namespace
 }  // namespace belora
