@@ -332,7 +332,7 @@ std::string Invalid_Text(uint64_t Raw) { return Invalid_Text_Of(std::to_string(R
 std::string Daylight_Time_Text(const TDaylightSavingTimeRec& R) {
   if (!Daylight_Time_Valid(R)) return Invalid_Text(uint64_t(Sent_Minutes(R)));
   const int m = Day_Minute(R.Time);
-  char s[8];
+  char s[24];
   std::snprintf(s, sizeof s, "%02d:%02d", m / 60, m % 60);
   return s;
 }
