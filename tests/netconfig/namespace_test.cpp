@@ -161,6 +161,20 @@ bool Wait_Running(const char* name) {
   return running;
 }
 
+// Joins this namespace to the module's (pid) by two veth pairs, this side 10.77.0.1/24 on
+// nbt0 and 10.78.0.1/24 on nbt1, and gives the module's ends (nbm0, nbm1) the addresses
+// `addresses` adds; no default route on either side.
+bool Join_By_Two_Veths(pid_t pid, const std::string& addresses) {
+  const std::string p = std::to_string(pid);
+  const std::string setup = "ip link add nbt0 type veth peer name nbm0 netns " + p +
+                            " && ip link add nbt1 type veth peer name nbm1 netns " + p +
+                            " && ip addr add 10.77.0.1/24 dev nbt0 && ip addr add 10.78.0.1/24 dev nbt1"
+                            " && ip link set nbt0 up && ip link set nbt1 up && nsenter -t " + p +
+                            " -n sh -c 'ip link set lo up && " + addresses +
+                            " && ip link set nbm0 up && ip link set nbm1 up'";
+  return std::system(setup.c_str()) == 0 && Wait_Running("nbt0") && Wait_Running("nbt1");
+}
+
 // Two adapters of the PC, 10.77.0.1 and 10.78.0.1, lead by veth pairs into a second
 // namespace where one module, still on 192.168.50.20, answers every search by
 // broadcast through both of its adapters, on the real ports 67 and 68.
@@ -196,16 +210,7 @@ TEST(ModuleBroadcast, PassOverOneAdapterTakesOnlyWhatArrivedThere) {
       r["skip"] = "no second namespace";
       return finish();
     }
-    const std::string pid = std::to_string(module_pid);
-    const std::string setup = "ip link add nbt0 type veth peer name nbm0 netns " + pid +
-                              " && ip link add nbt1 type veth peer name nbm1 netns " + pid +
-                              " && ip addr add 10.77.0.1/24 dev nbt0 && ip addr add 10.78.0.1/24 dev nbt1"
-                              " && ip link set nbt0 up && ip link set nbt1 up"
-                              " && nsenter -t " +
-                              pid +
-                              " -n sh -c 'ip link set lo up && ip addr add 192.168.50.20/24 dev nbm0"
-                              " && ip addr add 10.78.0.2/24 dev nbm1 && ip link set nbm0 up && ip link set nbm1 up'";
-    if (std::system(setup.c_str()) != 0 || !Wait_Running("nbt0") || !Wait_Running("nbt1")) {
+    if (!Join_By_Two_Veths(module_pid, "ip addr add 192.168.50.20/24 dev nbm0 && ip addr add 10.78.0.2/24 dev nbm1")) {
       r["skip"] = "veth pairs could not be made (ip, nsenter)";
       return finish();
     }
@@ -295,17 +300,8 @@ TEST(ModuleBroadcast, ALanWithoutADefaultRoute) {
       r["skip"] = "no second namespace";
       return finish();
     }
-    const std::string pid = std::to_string(module_pid);
-    const std::string setup = "ip link add nbt0 type veth peer name nbm0 netns " + pid +
-                              " && ip link add nbt1 type veth peer name nbm1 netns " + pid +
-                              " && ip addr add 10.77.0.1/24 dev nbt0 && ip addr add 10.78.0.1/24 dev nbt1"
-                              " && ip link set nbt0 up && ip link set nbt1 up"
-                              " && nsenter -t " +
-                              pid +
-                              " -n sh -c 'ip link set lo up && ip addr add 192.168.50.20/24 dev nbm0"
-                              " && ip addr add 10.77.0.2/24 dev nbm0 && ip addr add 10.78.0.2/24 dev nbm1"
-                              " && ip link set nbm0 up && ip link set nbm1 up'";
-    if (std::system(setup.c_str()) != 0 || !Wait_Running("nbt0") || !Wait_Running("nbt1")) {
+    if (!Join_By_Two_Veths(module_pid, "ip addr add 192.168.50.20/24 dev nbm0 && ip addr add 10.77.0.2/24 dev nbm0"
+                                       " && ip addr add 10.78.0.2/24 dev nbm1")) {
       r["skip"] = "veth pairs could not be made (ip, nsenter)";
       return finish();
     }

@@ -9,22 +9,13 @@
 #include "schedule/schedule_file.h"
 #include "tests/fleet/sim_fleet.h"
 #include "tests/test_util.h"
+#include "tests/tools/cli_run.h"
 
 namespace belora {
 namespace {
 
-struct TRun {
-  int code = -1;
-  std::string out, err;
-};
-
-TRun Cli(std::vector<std::string> args) {
-  test::TChildProcess p(BELORA_CLI_PATH, std::move(args));
-  TRun r;
-  p.Read_To_End(r.out, r.err);
-  r.code = p.Exit_Code();
-  return r;
-}
+using test::Cli;
+using test::TRun;
 
 // The table's line of a controller, found by its address.
 std::string Line_Of(const std::string& out, const std::string& address) {
