@@ -111,10 +111,17 @@ TBootResult TFirmwareJob::Boot_Info(TBootDeviceInfo* Info) {
   return boot.Result();
 }
 
-TBootResult TFirmwareJob::Set_IP() { return Broadcast(Set_IP_Command(Target.Device_IP)); }
+TBootResult TFirmwareJob::Set_IP() {
+  const TBootResult r = Broadcast(Set_IP_Command(Target.Device_IP));
+  hooks::Record_Change({"", "bootloader " + iStr::Bosluk_At(Target.Device_IP), islem::kModul_Ayarlari, r.Ok(),
+                        r.Ok() ? "IP Yaz gönderildi" : r.Text(false), ""});
+  return r;
+}
 
 TBootResult TFirmwareJob::Factory() {
   const TBootResult r = Broadcast(Factory_Command());
+  hooks::Record_Change({"", "bootloader " + iStr::Bosluk_At(Target.Device_IP), islem::kModul_Ayarlari, r.Ok(),
+                        r.Ok() ? "Fabrika Ayarları gönderildi" : r.Text(false), ""});
   Target.Device_IP = kFactoryIP;
   return r;
 }

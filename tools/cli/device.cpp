@@ -1,6 +1,7 @@
 // Relays, the clock and the presence of a controller.
 #include <cstdio>
 
+#include "platform/change_record.h"
 #include "support/istr.h"
 #include "support/izaman.h"
 #include "tools/cli/groups.h"
@@ -28,9 +29,10 @@ int Relay(TOrtam& o, const std::string& addr, const std::string& n, const std::s
   // The relay command is not answered, so ask the controller first whether it is there.
   if (!s.Lib().Device_Control(s.Source(), s.Port(), kDevice_Num, -1) ||
       !s.Lib().Trigger_Relay(s.Source(), s.Port(), kDevice_Num, uint8_t(relay), on, on ? 65535 : 0))
-    return Cihaz_Hatasi(o, "Röle komutu gönderilemedi!", s);
-  return o.Basari(std::string(on ? "Açıldı" : "Kapatıldı") + ": röle " + std::to_string(relay) + " → " +
-                  Adres_Metni(a));
+    return Degisiklik_Hatasi(o, "Röle komutu gönderilemedi!", s, a, islem::kRole, "röle " + std::to_string(relay));
+  const std::string ne = std::string(on ? "Açıldı" : "Kapatıldı") + ": röle " + std::to_string(relay);
+  Degisiklik(a, islem::kRole, true, ne);
+  return o.Basari(ne + " → " + Adres_Metni(a));
 }
 
 int Relays(TOrtam& o, const std::string& addr, const std::string& state) {
@@ -42,8 +44,10 @@ int Relays(TOrtam& o, const std::string& addr, const std::string& state) {
   TOturum s(a);
   const bool ok = on ? s.Lib().Trigger_All_Relays(s.Source(), s.Port(), kDevice_Num)
                      : s.Lib().Stop_All_Relays(s.Source(), s.Port(), kDevice_Num);
-  if (!ok) return Cihaz_Hatasi(o, "Röle komutu gönderilemedi!", s);
-  return o.Basari(std::string(on ? "Açıldı" : "Kapatıldı") + ": tüm röleler → " + Adres_Metni(a));
+  if (!ok) return Degisiklik_Hatasi(o, "Röle komutu gönderilemedi!", s, a, islem::kRole, "tüm röleler");
+  const std::string ne = std::string(on ? "Açıldı" : "Kapatıldı") + ": tüm röleler";
+  Degisiklik(a, islem::kRole, true, ne);
+  return o.Basari(ne + " → " + Adres_Metni(a));
 }
 
 int Clock_Get(TOrtam& o, const std::string& addr) {
@@ -91,10 +95,14 @@ int Clock_Set(TOrtam& o, const TToplu& t, std::string addr, std::string when) {
       return run.Set_Clocks(list, value);
     });
   TOturum s(a);
-  if (!s.Lib().Write_Date(s.Source(), s.Port(), kDevice_Num, value)) return Cihaz_Hatasi(o, "Tarih yazılamadı!", s);
-  if (!s.Lib().Write_Time(s.Source(), s.Port(), kDevice_Num, value)) return Cihaz_Hatasi(o, "Saat yazılamadı!", s);
-  return o.Basari("Ayarlandı: " + iZaman::Normal_Tarih_Kalibi(value) + " " + iZaman::Normal_Saat_Kalibi(value, false) +
-                  " → " + Adres_Metni(a));
+  if (!s.Lib().Write_Date(s.Source(), s.Port(), kDevice_Num, value))
+    return Degisiklik_Hatasi(o, "Tarih yazılamadı!", s, a, islem::kSaat_Kurma);
+  if (!s.Lib().Write_Time(s.Source(), s.Port(), kDevice_Num, value))
+    return Degisiklik_Hatasi(o, "Saat yazılamadı!", s, a, islem::kSaat_Kurma);
+  const std::string ne =
+      "Ayarlandı: " + iZaman::Normal_Tarih_Kalibi(value) + " " + iZaman::Normal_Saat_Kalibi(value, false);
+  Degisiklik(a, islem::kSaat_Kurma, true, ne);
+  return o.Basari(ne + " → " + Adres_Metni(a));
 }
 
 int Clock_Check(TOrtam& o, const TToplu& t, std::string addr) {

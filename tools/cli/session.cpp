@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "devicelib/result_text.h"
+#include "platform/hooks.h"
 #include "support/istr.h"
 
 namespace belora::cli {
@@ -103,6 +104,16 @@ int Cihaz_Hatasi(TOrtam& o, const std::string& mesaj, TOturum& oturum) {
   TADeviceLib& lib = oturum.Lib();
   o.err << mesaj << "\n" << Sonuc_Metni(lib.Result(), TSonuc_Bicimi::Cumle) << "\n";
   return kCihaz_Hatasi;
+}
+
+void Degisiklik(const TAdres& a, const char* islem, bool ok, const std::string& sonuc, const std::string& ayrinti) {
+  hooks::Record_Change({"", Adres_Metni(a), islem, ok, sonuc, ayrinti});
+}
+
+int Degisiklik_Hatasi(TOrtam& o, const std::string& mesaj, TOturum& oturum, const TAdres& a, const char* islem,
+                      const std::string& ayrinti) {
+  Degisiklik(a, islem, false, mesaj + " " + Sonuc_Metni(oturum.Lib().Result(), TSonuc_Bicimi::Neden), ayrinti);
+  return Cihaz_Hatasi(o, mesaj, oturum);
 }
 
 namespace {

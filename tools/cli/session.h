@@ -45,5 +45,10 @@ bool Adres_Al(TOrtam& o, const std::string& text, TAdres& a, int& rc);
 
 // The message, then what the last exchange's result code means; kCihaz_Hatasi.
 int Cihaz_Hatasi(TOrtam& o, const std::string& mesaj, TOturum& oturum);
+// A change made to the controller at a, reported for the journal.
+void Degisiklik(const TAdres& a, const char* islem, bool ok, const std::string& sonuc, const std::string& ayrinti = "");
+// Cihaz_Hatasi, and the change that failed reported for the journal with the exchange's reason.
+int Degisiklik_Hatasi(TOrtam& o, const std::string& mesaj, TOturum& oturum, const TAdres& a, const char* islem,
+                      const std::string& ayrinti = "");
 
 }  // namespace belora::cli

@@ -1,8 +1,7 @@
 // The week: between schedule files and a controller.
 #include <algorithm>
 
-#include "devicelib/result_text.h"
-#include "platform/hooks.h"
+#include "platform/change_record.h"
 #include "schedule/schedule_file.h"
 #include "schedule/week.h"
 #include "schedule/week_compare.h"
@@ -55,21 +54,16 @@ bool Dosya_Oku(TOrtam& o, const std::string& file, TZilGunleri& week, int& rc) {
   return false;
 }
 
-void Kaydet(const TAdres& a, const char* islem, bool ok, const std::string& sonuc, const std::string& ayrinti) {
-  hooks::Record_Change({"", Adres_Metni(a), islem, ok, sonuc, ayrinti});
-}
-
 // Writes the week and journals how it went (islem: a write or a clear).
 bool Yaz(TOrtam& o, const TAdres& a, TZilGunleri& week, const char* islem, const std::string& hata, int& rc) {
   TOturum s(a);
   TSatir_Gosterge gosterge(o.err, o.progress);
   week.Devices = &s.Devices;
   if (week.Tum_Gunlerin_Programlarini_Cihaza_Yaz(s.Cihaz, gosterge)) {
-    Kaydet(a, islem, true, islem == islem::kHafta_Silme ? "Silindi" : "Yazıldı", Ozet(week));
+    Degisiklik(a, islem, true, islem == islem::kHafta_Silme ? "Silindi" : "Yazıldı", Ozet(week));
     return true;
   }
-  rc = Cihaz_Hatasi(o, hata, s);
-  Kaydet(a, islem, false, hata + " " + Sonuc_Metni(s.Lib().Result(), TSonuc_Bicimi::Neden), Ozet(week));
+  rc = Degisiklik_Hatasi(o, hata, s, a, islem, Ozet(week));
   return false;
 }
 
@@ -136,11 +130,8 @@ int Week_Verify(TOrtam& o, const TToplu& t, std::string addr, std::string file) 
   expected.Sirala();
   TOturum s(a);
   TZilGunleri actual;
-  if (!Oku(o, s, actual)) {
-    Kaydet(a, islem::kHafta_Dogrulama, false,
-           "Zil programları cihazdan yüklenemedi! " + Sonuc_Metni(s.Lib().Result(), TSonuc_Bicimi::Neden), file);
-    return Cihaz_Hatasi(o, "Zil programları cihazdan yüklenemedi!", s);
-  }
+  if (!Oku(o, s, actual))
+    return Degisiklik_Hatasi(o, "Zil programları cihazdan yüklenemedi!", s, a, islem::kHafta_Dogrulama, file);
   int differences = 0;
   std::string farkli;
   for (int d = 1; d <= kGun_Sayisi; ++d) {
@@ -155,7 +146,7 @@ int Week_Verify(TOrtam& o, const TToplu& t, std::string addr, std::string file) 
     ++differences;
     farkli += (farkli.empty() ? "" : ", ") + std::string(Gun_Adi(d));
   }
-  Kaydet(a, islem::kHafta_Dogrulama, differences == 0, differences ? "Farklı: " + farkli : "Aynı", file);
+  Degisiklik(a, islem::kHafta_Dogrulama, differences == 0, differences ? "Farklı: " + farkli : "Aynı", file);
   if (differences > 0) return kCihaz_Hatasi;
   return o.Basari("Fark yok: " + Ozet(expected) + ", " + file + " = " + Adres_Metni(a));
 }
