@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <thread>
 
 #ifndef _WIN32
 #include <pwd.h>
@@ -77,19 +78,24 @@ struct TJournal::TVeri {
     int kod = sqlite3_busy_timeout(Db, kBekleme_Ms);
     int kimlik = 0, tablo = 0;
     {
-      TKomut k(Db, "PRAGMA application_id");
-      if (!k.Hazir()) return k.Kod();
-      if ((kod = sqlite3_step(*k)) != SQLITE_ROW) return kod;
-      kimlik = sqlite3_column_int(*k, 0);
-    }
-    {
-      TKomut k(Db, "SELECT count(*) FROM sqlite_master");
+      // One statement, so both are read from the same state of a file another process may
+      // be making right now.
+      TKomut k(Db, "SELECT (SELECT count(*) FROM sqlite_master), application_id FROM pragma_application_id");
       if (!k.Hazir()) return k.Kod();
       if ((kod = sqlite3_step(*k)) != SQLITE_ROW) return kod;
       tablo = sqlite3_column_int(*k, 0);
+      kimlik = sqlite3_column_int(*k, 1);
     }
     if (tablo > 0 && kimlik != kUygulama_Kimligi) return SQLITE_NOTADB;
-    if ((kod = Calistir("PRAGMA journal_mode=WAL")) != SQLITE_OK) return kod;
+    // Another process may be making the file this very moment: the mode is set once.
+    std::string kip;
+    {
+      TKomut k(Db, "PRAGMA journal_mode");
+      if (!k.Hazir()) return k.Kod();
+      if ((kod = sqlite3_step(*k)) != SQLITE_ROW) return kod;
+      kip = Metin(*k, 0);
+    }
+    if (kip != "wal" && (kod = Calistir("PRAGMA journal_mode=WAL")) != SQLITE_OK) return kod;
     // In WAL mode this loses at most the last entries on a power cut, never the file.
     if ((kod = Calistir("PRAGMA synchronous=NORMAL")) != SQLITE_OK) return kod;
     if (tablo > 0) return SQLITE_OK;
@@ -132,7 +138,13 @@ bool TJournal::Ac(const std::string& Yol, std::string& Hata, std::string* Uyari)
     auto v = std::make_unique<TVeri>();
     int kod = sqlite3_open_v2(Yol.c_str(), &v->Db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
                               nullptr);
-    if (kod == SQLITE_OK) kod = v->Hazirla();
+    // Two processes opening a new journal at once meet locks some steps do not wait on.
+    for (int bekle = 0; kod == SQLITE_OK; ++bekle) {
+      kod = v->Hazirla();
+      if ((kod != SQLITE_BUSY && kod != SQLITE_LOCKED) || bekle >= kBekleme_Ms / 20) break;
+      kod = SQLITE_OK;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
     if (kod == SQLITE_OK) {
       F = std::move(v);
       return true;
