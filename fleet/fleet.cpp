@@ -7,7 +7,7 @@
 #include "devicelib/result_text.h"
 #include "fleet/fleet_run.h"
 #include "platform/hooks.h"
-#include "protocol/channel.h"
+#include "protocol/address_text.h"
 #include "schedule/week_compare.h"
 #include "support/izaman.h"
 
@@ -100,10 +100,8 @@ std::vector<TResult> Kaydet(std::vector<TResult> results, const char* islem,
                             const std::function<std::string(const TResult&)>& ayrinti = {}) {
   for (const auto& r : results) {
     if (r.State == TState::stCancelled && r.Code == 0) continue;
-    const std::string& src = r.Controller.Source;
-    hooks::Record_Change({r.Controller.Name,
-                          src + (TAHaberlesme::COM_Port_mu(src) ? "@" : ":") + std::to_string(r.Controller.Port), islem,
-                          r.Ok(), r.Text, ayrinti ? ayrinti(r) : ""});
+    hooks::Record_Change({r.Controller.Name, Adres_Metni(r.Controller.Source, r.Controller.Port), islem, r.Ok(),
+                          r.Text, ayrinti ? ayrinti(r) : ""});
   }
   return results;
 }

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/hooks.h"
+#include "protocol/address_text.h"
 #include "protocol/command_table.h"
 
 namespace belora {
@@ -60,6 +61,10 @@ TAHaberlesme::TAHaberlesme() : FComPort(std::make_unique<TComPort>()), FNetwork(
 }
 
 TAHaberlesme::~TAHaberlesme() = default;
+
+std::string Adres_Metni(const std::string& Kaynak, uint32_t Port) {
+  return Kaynak + (TAHaberlesme::COM_Port_mu(Kaynak) ? "@" : ":") + std::to_string(Port);
+}
 
 bool TAHaberlesme::COM_Port_mu(const std::string& Kaynak) {
   if (Kaynak.starts_with("/dev/")) return true;

@@ -1,12 +1,12 @@
 #include "app/core/change_report.h"
 
 #include "platform/hooks.h"
-#include "protocol/channel.h"
+#include "protocol/address_text.h"
 
 namespace belora::app {
 
 std::string Cihaz_Adresi(const std::string& Source, uint32_t Port) {
-  return Source + (TAHaberlesme::COM_Port_mu(Source) ? "@" : ":") + std::to_string(Port);
+  return Adres_Metni(Source, Port);
 }
 
 void Degisikligi_Bildir(const std::string& Ad, const std::string& Source, uint32_t Port, const char* Islem,

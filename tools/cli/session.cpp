@@ -13,6 +13,7 @@
 
 #include "devicelib/result_text.h"
 #include "platform/hooks.h"
+#include "protocol/address_text.h"
 #include "support/istr.h"
 
 namespace belora::cli {
@@ -88,7 +89,7 @@ TOturum::TOturum(const TAdres& a) {
 TOturum::~TOturum() { Devices.ADeviceLib().Haberlesme().Network().Disconnect(); }
 
 std::string Adres_Metni(const std::string& source, int port) {
-  return source + (TAHaberlesme::COM_Port_mu(source) ? "@" : ":") + std::to_string(port);
+  return belora::Adres_Metni(source, uint32_t(port));
 }
 
 std::string Adres_Metni(const TAdres& a) { return Adres_Metni(a.Source, a.Port); }
