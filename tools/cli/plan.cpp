@@ -7,6 +7,7 @@
 #include "plan/year_plan.h"
 #include "platform/codepage.h"
 #include "support/istr.h"
+#include "support/izaman.h"
 #include "tools/cli/groups.h"
 #include "tools/cli/json_text.h"
 #include "tools/cli/session.h"
@@ -75,11 +76,7 @@ bool Tarih_Al(TOrtam& o, const std::string& metin, TTarih& t, int& rc) {
   return false;
 }
 
-std::string Saat(int64_t saniye) {
-  char b[16];
-  std::snprintf(b, sizeof b, "%02d:%02d:%02d", int(saniye / 3600), int(saniye / 60 % 60), int(saniye % 60));
-  return b;
-}
+std::string Saat(TDateTime zaman) { return iZaman::Normal_Saat_Kalibi(zaman, false); }
 
 int Check(TOrtam& o, const std::string& dosya_arg, const std::string& ini) {
   const std::string dosya = Plan_Yolu(dosya_arg);
@@ -117,8 +114,8 @@ int Show(TOrtam& o, const std::string& dosya_arg, const std::string& tarih, cons
             << ", \"rule\": " << (k.Kural.empty() ? "null" : Json_Metin(k.Kural))
             << ", \"kind\": " << Json_Metin(plan::Tur_Adi(k.Tur)) << ", \"bells\": [";
       for (size_t b = 0; b < calan.size(); ++b)
-        o.out << (b ? ", " : "") << "{\"start\": " << Json_Metin(Saat(calan[b]->Baslama_Saniyesi()))
-              << ", \"end\": " << Json_Metin(Saat(calan[b]->Bitis_Saniyesi())) << ", \"relay\": " << calan[b]->RelayNum
+        o.out << (b ? ", " : "") << "{\"start\": " << Json_Metin(Saat(calan[b]->StartTime))
+              << ", \"end\": " << Json_Metin(Saat(calan[b]->FinishTime)) << ", \"relay\": " << calan[b]->RelayNum
               << "}";
       o.out << "]}";
       continue;
@@ -126,7 +123,7 @@ int Show(TOrtam& o, const std::string& dosya_arg, const std::string& tarih, cons
     o.out << k.Tarih.Metin() << " " << Doldur(gun_adi, 10) << " " << Doldur(k.Secim.Metin(), 16) << " "
           << Tur_Metni(k.Tur) << (k.Kural.empty() ? "" : ": " + k.Kural) << " — " << calan.size() << " zil\n";
     for (const TZilSaati* z : calan)
-      o.out << "    " << Saat(z->Baslama_Saniyesi()) << "–" << Saat(z->Bitis_Saniyesi()) << " röle " << z->RelayNum << "\n";
+      o.out << "    " << Saat(z->StartTime) << "–" << Saat(z->FinishTime) << " röle " << z->RelayNum << "\n";
   }
   if (json) o.out << "\n]\n";
   return kBasari;
