@@ -55,9 +55,18 @@ TEST(Journal, readsNewestFirstThroughItsFilters) {
   TSorgu sayfa;
   sayfa.Sinir = 2;
   sayfa.Atla = 1;
+  // After entry 4 (time 4000): entry 5 has the same time but comes before it.
+  TSorgu sonrasi;
+  sonrasi.Sonrasi = TKonum{4000, 4};
+  TSorgu ana_sonrasi = ana;
+  ana_sonrasi.Sonrasi = TKonum{3000, 3};
+  TSorgu kadar;
+  kadar.En_Cok_Id = 3;
   const Case cases[] = {
-      {"all", TSorgu{}, {5, 4, 3, 2, 1}}, {"controller", ana, {4, 3, 1}},  {"failed", basarisiz, {4, 2}},
-      {"action", yazma, {4, 2, 1}},       {"range", aralik, {3, 2}},       {"page", sayfa, {4, 3}},
+      {"all", TSorgu{}, {5, 4, 3, 2, 1}},    {"controller", ana, {4, 3, 1}},  {"failed", basarisiz, {4, 2}},
+      {"action", yazma, {4, 2, 1}},          {"range", aralik, {3, 2}},       {"page", sayfa, {4, 3}},
+      {"after", sonrasi, {3, 2, 1}},         {"controller after", ana_sonrasi, {1}},
+      {"up to an id", kadar, {3, 2, 1}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -71,8 +80,16 @@ TEST(Journal, readsNewestFirstThroughItsFilters) {
     // A page counts what the filters leave, not what the page shows.
     EXPECT_EQ(n, std::string(c.name) == "page" ? 5 : int64_t(c.ids.size()));
   }
+  // A module without a name is no choice of its own.
+  ASSERT_TRUE(j.Yaz(Kayit(5000, "", islem::kModul_Ayarlari, true), hata)) << hata;
+  std::vector<std::string> cihazlar, islemler;
+  ASSERT_TRUE(j.Degerler(TAlan::Cihaz, cihazlar, hata)) << hata;
+  ASSERT_TRUE(j.Degerler(TAlan::Islem, islemler, hata)) << hata;
+  EXPECT_EQ(cihazlar, (std::vector<std::string>{"Ana Bina", "Spor Salonu"}));
+  EXPECT_EQ(islemler, (std::vector<std::string>{"hafta yazma", "modül ayarları", "plan uygulama", "saat kurma"}));
   std::vector<TKayit> okunan;
   ASSERT_TRUE(j.Oku(TSorgu{}, okunan, hata));
+  ASSERT_FALSE(okunan.empty());
   const TKayit& k = okunan.back();
   EXPECT_EQ(k.Zaman_Ms, 1000);
   EXPECT_EQ(k.Kullanici, "okul");
