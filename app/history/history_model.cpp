@@ -166,7 +166,8 @@ bool TGecmisModeli::Satirlar(int64_t Ilk, int64_t Son, std::vector<journal::TKay
   return true;
 }
 
-bool TGecmisModeli::Yenile(TYenileme& Sonuc, std::string& Hata) {
+bool TGecmisModeli::Yenile(TYenileme& Sonuc, std::string& Hata,
+                           const std::function<void(const TYenileme&)>& Oncesi) {
   Sonuc = {};
   int64_t son = 0;
   if (!FGunluk.Son_Id(son, Hata)) return false;
@@ -191,13 +192,14 @@ bool TGecmisModeli::Yenile(TYenileme& Sonuc, std::string& Hata) {
     if (!FGunluk.Oku(q, k, Hata)) return false;
     ustte = !k.empty() && k[0].Id == *eski_ilk;
   }
-  FSon_Id = son;
-  FSayi = sayi;
-  FSayfalar.clear();
   if (!ustte)
     Sonuc.Tur = TYenileme::Bastan;
   else if (yeni > 0)
     Sonuc = {TYenileme::Ustte_Yeni, yeni};
+  if (Oncesi) Oncesi(Sonuc);
+  FSon_Id = son;
+  FSayi = sayi;
+  FSayfalar.clear();
   return true;
 }
 

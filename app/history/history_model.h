@@ -2,6 +2,7 @@
 // for rows, following what other processes add, and the rows as text, copied or as CSV.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -66,8 +67,9 @@ class TGecmisModeli {
     enum TTur { Ayni, Ustte_Yeni, Bastan } Tur = Ayni;
     int64_t Yeni = 0;  // rows added on top
   };
-  // Looks at the journal's newest id; a window calls it every few seconds.
-  bool Yenile(TYenileme& Sonuc, std::string& Hata);
+  // Looks at the journal's newest id; a window calls it every few seconds. Oncesi, when
+  // given, hears what is coming while the rows and the count are still the old ones.
+  bool Yenile(TYenileme& Sonuc, std::string& Hata, const std::function<void(const TYenileme&)>& Oncesi = {});
 
   // The values the filter combos offer.
   bool Secenekler(std::vector<std::string>& Cihazlar, std::vector<std::string>& Islemler, std::string& Hata);
