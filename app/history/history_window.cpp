@@ -28,7 +28,7 @@ namespace {
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 std::string S(const QString& s) { return s.toStdString(); }
 
-constexpr int kGenislikler[gecmis::kSutun_Sayisi] = {135, 110, 65, 140, 145, 125, 80, 220, 120};
+constexpr int kGenislikler[gecmis::kSutun_Sayisi] = {135, 90, 60, 140, 135, 120, 80, 330, 100};
 
 // Empty, or a whole calendar date: anything else is still being typed.
 bool Tamam_Mi(const widgets::TTarihKutusu* k) {
@@ -77,13 +77,16 @@ int TGecmisTablosu::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant TGecmisTablosu::data(const QModelIndex& index, int role) const {
-  if (!FModel || !index.isValid() || (role != Qt::DisplayRole && role != Qt::ForegroundRole)) return {};
+  if (!FModel || !index.isValid() || (role != Qt::DisplayRole && role != Qt::ForegroundRole && role != Qt::ToolTipRole))
+    return {};
   const journal::TKayit* k = FModel->Satir(index.row(), &FHata);
   if (!k) return {};
   if (role == Qt::ForegroundRole) {
     if (index.column() != gecmis::skDurum && index.column() != gecmis::skSonuc) return {};
     return k->Basarili ? filo::kRenk_Tamam : filo::kRenk_Hata;
   }
+  // A long result is cut in its cell; the tip holds it whole.
+  if (role == Qt::ToolTipRole && index.column() != gecmis::skSonuc && index.column() != gecmis::skAyrinti) return {};
   return Q(gecmis::Hucre(*k, index.column()));
 }
 
