@@ -53,8 +53,7 @@ class TBoyama : public QObject {
   bool Boyandi = false;
   QTableView* Tablo = nullptr;
   bool eventFilter(QObject* o, QEvent* e) override {
-    if (e->type() == QEvent::Paint && Tablo && o == Tablo->viewport() && Tablo->model()->rowCount() > 0)
-      Boyandi = true;
+    if (e->type() == QEvent::Paint && Tablo && o == Tablo->viewport() && Tablo->model()->rowCount() > 0) Boyandi = true;
     return false;
   }
 };
@@ -89,8 +88,16 @@ int main(int argc, char** argv) {
     const int64_t bas = journal::Simdi_Ms() - int64_t(kKayit) * 60000;
     for (int i = 0; i < kKayit; ++i) {
       const bool ok = i % 23 != 0;
-      journal::TKayit k{0,  bas + int64_t(i) * 60000, "okul", journal::kPencere, kCihazlar[i % 6], "10.0.0.1:5000",
-                        kIslemler[(i / 6) % 4], ok, ok ? "Yazıldı ve doğrulandı" : "Cihaz cevap vermedi", "5 gün"};
+      journal::TKayit k{0,
+                        bas + int64_t(i) * 60000,
+                        "okul",
+                        journal::kPencere,
+                        kCihazlar[i % 6],
+                        "10.0.0.1:5000",
+                        kIslemler[(i / 6) % 4],
+                        ok,
+                        ok ? "Yazıldı ve doğrulandı" : "Cihaz cevap vermedi",
+                        "5 gün"};
       if (!j.Yaz(k, hata)) return std::fprintf(stderr, "%s\n", hata.c_str()), 1;
     }
     std::printf("journal of %d entries written in %.0f ms: %s\n", kKayit, Now_Ms() - t0, yol.c_str());

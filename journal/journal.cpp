@@ -109,9 +109,16 @@ struct TJournal::TVeri {
     // In WAL mode this loses at most the last entries on a power cut, never the file.
     if ((kod = Calistir("PRAGMA synchronous=NORMAL")) != SQLITE_OK) return kod;
     if (tablo > 0 && dizin == kSonraki_Dizin_Sayisi) return SQLITE_OK;
+    if (tablo > 0) {
+      // Only the indexes are missing: a journal this user may only read, or one held by a
+      // long write, is still read without them, only more slowly.
+      if (Calistir("BEGIN IMMEDIATE") != SQLITE_OK) return SQLITE_OK;
+      if (Calistir(kSema) != SQLITE_OK || Calistir("COMMIT") != SQLITE_OK) Calistir("ROLLBACK");
+      return SQLITE_OK;
+    }
     if ((kod = Calistir("BEGIN IMMEDIATE")) != SQLITE_OK) return kod;
     kod = Calistir(kSema);
-    if (kod == SQLITE_OK && tablo == 0)
+    if (kod == SQLITE_OK)
       kod = Calistir(("PRAGMA application_id=" + std::to_string(kUygulama_Kimligi)).c_str());
     if (kod != SQLITE_OK) {
       Calistir("ROLLBACK");

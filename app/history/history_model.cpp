@@ -9,7 +9,7 @@
 
 namespace belora::gecmis {
 
-const char* const kBasliklar[kSutun_Sayisi] = {"Zaman", "Kullanıcı", "Araç", "Cihaz",  "Adres",
+const char* const kBasliklar[kSutun_Sayisi] = {"Zaman", "Kullanıcı", "Araç",  "Cihaz",  "Adres",
                                                "İşlem", "Durum",     "Sonuç", "Ayrıntı"};
 
 int64_t Gece_Yarisi_Ms(const TGun& Gun) {
@@ -46,23 +46,33 @@ std::string Zaman_Metni(int64_t Zaman_Ms) {
   localtime_r(&t, &tm);
 #endif
   char b[64];
-  std::snprintf(b, sizeof b, "%02d.%02d.%04d %02d:%02d:%02d", tm.tm_mday, tm.tm_mon + 1, tm.tm_year + 1900,
-                tm.tm_hour, tm.tm_min, tm.tm_sec);
+  std::snprintf(b, sizeof b, "%02d.%02d.%04d %02d:%02d:%02d", tm.tm_mday, tm.tm_mon + 1, tm.tm_year + 1900, tm.tm_hour,
+                tm.tm_min, tm.tm_sec);
   return b;
 }
 
 std::string Hucre(const journal::TKayit& k, int Sutun) {
   switch (Sutun) {
-    case skZaman: return Zaman_Metni(k.Zaman_Ms);
-    case skKullanici: return k.Kullanici;
-    case skArac: return k.Arac;
-    case skCihaz: return k.Cihaz;
-    case skAdres: return k.Adres;
-    case skIslem: return k.Islem;
-    case skDurum: return k.Basarili ? "Başarılı" : "Başarısız";
-    case skSonuc: return k.Sonuc;
-    case skAyrinti: return k.Ayrinti;
-    default: return {};
+    case skZaman:
+      return Zaman_Metni(k.Zaman_Ms);
+    case skKullanici:
+      return k.Kullanici;
+    case skArac:
+      return k.Arac;
+    case skCihaz:
+      return k.Cihaz;
+    case skAdres:
+      return k.Adres;
+    case skIslem:
+      return k.Islem;
+    case skDurum:
+      return k.Basarili ? "Başarılı" : "Başarısız";
+    case skSonuc:
+      return k.Sonuc;
+    case skAyrinti:
+      return k.Ayrinti;
+    default:
+      return {};
   }
 }
 
@@ -99,9 +109,7 @@ std::string Metin(const std::vector<journal::TKayit>& Kayitlar, char Ayrac, F Al
 
 }  // namespace
 
-std::string Kopya_Metni(const std::vector<journal::TKayit>& Kayitlar) {
-  return Metin(Kayitlar, '\t', Tek_Satir);
-}
+std::string Kopya_Metni(const std::vector<journal::TKayit>& Kayitlar) { return Metin(Kayitlar, '\t', Tek_Satir); }
 
 std::string Csv_Metni(const std::vector<journal::TKayit>& Kayitlar) { return Metin(Kayitlar, ',', Csv_Alani); }
 
@@ -123,8 +131,8 @@ bool TGecmisModeli::Sayfa_Oku(int64_t Sayfa, std::string& Hata) {
   journal::TSorgu q = Durum_Sorgusu();
   q.Sinir = kSayfa;
   // Deep in the journal, stepping over every row before the page costs more than the page.
-  if (const auto onceki = FSayfalar.find(Sayfa - 1); Sayfa > 0 && onceki != FSayfalar.end() &&
-                                                     onceki->second.size() == size_t(kSayfa))
+  if (const auto onceki = FSayfalar.find(Sayfa - 1);
+      Sayfa > 0 && onceki != FSayfalar.end() && onceki->second.size() == size_t(kSayfa))
     q.Sonrasi = journal::TKonum{onceki->second.back().Zaman_Ms, onceki->second.back().Id};
   else
     q.Atla = Sayfa * kSayfa;
@@ -166,8 +174,7 @@ bool TGecmisModeli::Satirlar(int64_t Ilk, int64_t Son, std::vector<journal::TKay
   return true;
 }
 
-bool TGecmisModeli::Yenile(TYenileme& Sonuc, std::string& Hata,
-                           const std::function<void(const TYenileme&)>& Oncesi) {
+bool TGecmisModeli::Yenile(TYenileme& Sonuc, std::string& Hata, const std::function<void(const TYenileme&)>& Oncesi) {
   Sonuc = {};
   int64_t son = 0;
   if (!FGunluk.Son_Id(son, Hata)) return false;

@@ -197,8 +197,21 @@ bool TFormGecmis::Ac() {
     w->setEnabled(true);
   Secenekleri_Doldur();
   Suzgeci_Uygula();
-  FTakip.start();
+  if (isVisible()) FTakip.start();
   return true;
+}
+
+void TFormGecmis::showEvent(QShowEvent* e) {
+  QWidget::showEvent(e);
+  if (!FModel) return;
+  // Shown again after a while: what was written meanwhile comes in at once.
+  if (!FTakip.isActive()) Yenile();
+  FTakip.start();
+}
+
+void TFormGecmis::hideEvent(QHideEvent* e) {
+  QWidget::hideEvent(e);
+  FTakip.stop();
 }
 
 void TFormGecmis::Hata_Goster(const QString& Metin) {

@@ -79,6 +79,11 @@ class TFormGecmis : public QWidget {
   // Asks where to save instead of the save dialog when set (tests answer it).
   void Set_Kayit_Yeri_Sor(std::function<QString()> Sor) { FKayit_Yeri_Sor = std::move(Sor); }
 
+ protected:
+  // It follows the journal only while it is shown.
+  void showEvent(QShowEvent* e) override;
+  void hideEvent(QHideEvent* e) override;
+
  private:
   void Suzgeci_Uygula();
   void Secenekleri_Doldur();

@@ -21,8 +21,9 @@ namespace belora::app {
 namespace {
 
 journal::TKayit Kayit(int64_t ms, const std::string& cihaz, const char* islem, bool ok) {
-  return {0, ms, "okul", journal::kPencere, cihaz, "127.0.0.1:5000", islem, ok,
-          ok ? "Yazıldı" : "Cihaz cevap vermedi", "2 gün"};
+  return {
+      0,      ms, "okul", journal::kPencere, cihaz, "127.0.0.1:5000", islem, ok, ok ? "Yazıldı" : "Cihaz cevap vermedi",
+      "2 gün"};
 }
 
 // 01.10.2026 09:00 local plus the given hours.
@@ -119,7 +120,8 @@ class HistoryWindowTest : public QObject {
 
   void copiesTheSelectedRowsAndSavesCsv() {
     TGunlukDosyasi g;
-    for (int i = 0; i < 450; ++i) g.Yaz(Kayit(Ekim(0) + i * 1000, i % 2 ? "Ana Bina" : "Ek, Bina", islem::kRole, i % 3));
+    for (int i = 0; i < 450; ++i)
+      g.Yaz(Kayit(Ekim(0) + i * 1000, i % 2 ? "Ana Bina" : "Ek, Bina", islem::kRole, i % 3));
     TFormGecmis w(nullptr, g.Yol);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -157,8 +159,7 @@ class HistoryWindowTest : public QObject {
     std::ofstream(dir.File("dosya")) << "x";
     TFormGecmis w(nullptr, dir.File("dosya/journal.sqlite"));
     QVERIFY(!w.Acik());
-    QVERIFY2(w.Label_Durum->text().startsWith(QStringLiteral("Günlük açılamadı: ")),
-             qPrintable(w.Label_Durum->text()));
+    QVERIFY2(w.Label_Durum->text().startsWith(QStringLiteral("Günlük açılamadı: ")), qPrintable(w.Label_Durum->text()));
     QVERIFY(!w.Tablo->isEnabled());
     QVERIFY(!w.Btn_Csv->isEnabled());
     QCOMPARE(w.Tablo_Modeli().rowCount(), 0);

@@ -35,7 +35,15 @@ class TSaatDilimi {
 };
 
 TKayit Kayit(int64_t ms, const std::string& cihaz, const char* islem, bool ok, std::string ayrinti = "3 gün") {
-  return {0, ms, "okul", journal::kCli, cihaz, "127.0.0.1:5000", islem, ok, ok ? "Yazıldı" : "Cihaz cevap vermedi",
+  return {0,
+          ms,
+          "okul",
+          journal::kCli,
+          cihaz,
+          "127.0.0.1:5000",
+          islem,
+          ok,
+          ok ? "Yazıldı" : "Cihaz cevap vermedi",
           std::move(ayrinti)};
 }
 
@@ -98,11 +106,11 @@ TEST(HistoryModel, aDateRangeTakesBothDaysWhole) {
   TOrtam o;
   const int64_t gun_27 = Gece_Yarisi_Ms({2026, 10, 27});
   const int64_t gun_29 = Gece_Yarisi_Ms({2026, 10, 29});
-  EXPECT_EQ(gun_27, 1793048400000);  // 27.10.2026 00:00 at +03:00
-  o.Yaz(Kayit(gun_27 - 1, "A", islem::kRole, true));     // 1: 26th, 23:59:59.999
-  o.Yaz(Kayit(gun_27, "A", islem::kRole, true));         // 2
-  o.Yaz(Kayit(gun_29 - 1, "A", islem::kRole, true));     // 3: 28th, last millisecond
-  o.Yaz(Kayit(gun_29, "A", islem::kRole, true));         // 4
+  EXPECT_EQ(gun_27, 1793048400000);                   // 27.10.2026 00:00 at +03:00
+  o.Yaz(Kayit(gun_27 - 1, "A", islem::kRole, true));  // 1: 26th, 23:59:59.999
+  o.Yaz(Kayit(gun_27, "A", islem::kRole, true));      // 2
+  o.Yaz(Kayit(gun_29 - 1, "A", islem::kRole, true));  // 3: 28th, last millisecond
+  o.Yaz(Kayit(gun_29, "A", islem::kRole, true));      // 4
   TSuzgec s;
   s.Ilk_Gun = TGun{2026, 10, 27};
   s.Son_Gun = TGun{2026, 10, 28};
@@ -135,13 +143,21 @@ TEST(HistoryModel, followsWhatAnotherWriterAdds) {
   };
   const Adim adimlar[] = {
       {"nothing written", {}, TGecmisModeli::TYenileme::Ayni, 0, {5, 3, 1}},
-      {"another controller", {Kayit(6000, "Ek Bina", islem::kRole, true)}, TGecmisModeli::TYenileme::Ayni, 0,
+      {"another controller",
+       {Kayit(6000, "Ek Bina", islem::kRole, true)},
+       TGecmisModeli::TYenileme::Ayni,
+       0,
        {5, 3, 1}},
       {"two on top",
        {Kayit(7000, "Ana Bina", islem::kRole, false), Kayit(7000, "Ana Bina", islem::kSaat_Kurma, true)},
-       TGecmisModeli::TYenileme::Ustte_Yeni, 2, {8, 7, 5, 3, 1}},
+       TGecmisModeli::TYenileme::Ustte_Yeni,
+       2,
+       {8, 7, 5, 3, 1}},
       // Written with an older time (a clock put back): it belongs between old rows.
-      {"older time", {Kayit(2500, "Ana Bina", islem::kRole, true)}, TGecmisModeli::TYenileme::Bastan, 0,
+      {"older time",
+       {Kayit(2500, "Ana Bina", islem::kRole, true)},
+       TGecmisModeli::TYenileme::Bastan,
+       0,
        {8, 7, 5, 3, 9, 1}},
   };
   for (const auto& a : adimlar) {

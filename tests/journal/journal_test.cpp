@@ -1,6 +1,7 @@
 #include "journal/journal.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -100,6 +101,52 @@ TEST(Journal, readsNewestFirstThroughItsFilters) {
   EXPECT_TRUE(k.Basarili);
   EXPECT_EQ(k.Sonuc, "Yazıldı ve doğrulandı");
   EXPECT_EQ(k.Ayrinti, "3 gün");
+}
+
+// Runs SQL on the file as another program would; the first column of the last row.
+std::string Sql(const std::string& yol, const std::string& sql) {
+  sqlite3* db = nullptr;
+  std::string sonuc;
+  if (sqlite3_open(yol.c_str(), &db) == SQLITE_OK)
+    sqlite3_exec(
+        db, sql.c_str(),
+        [](void* s, int, char** v, char**) {
+          *static_cast<std::string*>(s) = v[0] ? v[0] : "";
+          return 0;
+        },
+        &sonuc, nullptr);
+  sqlite3_close(db);
+  return sonuc;
+}
+
+TEST(Journal, aJournalFromBeforeTheFiltersIndexesGetsThemWhenOpened) {
+  test::TempDir dir;
+  const std::string yol = dir.File("journal.sqlite");
+  {
+    TJournal j;
+    std::string hata;
+    ASSERT_TRUE(j.Ac(yol, hata)) << hata;
+    ASSERT_TRUE(j.Yaz(Kayit(1000, "Ana Bina", islem::kRole, true), hata));
+    ASSERT_TRUE(j.Yaz(Kayit(2000, "Ek Bina", islem::kRole, false), hata));
+  }
+  const std::string dizinler =
+      "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name IN "
+      "('kayit_cihaz', 'kayit_islem', 'kayit_basarili')";
+  ASSERT_EQ(Sql(yol, dizinler), "3");
+  Sql(yol, "DROP INDEX kayit_cihaz; DROP INDEX kayit_islem; DROP INDEX kayit_basarili");
+  ASSERT_EQ(Sql(yol, dizinler), "0");
+
+  TJournal j;
+  std::string hata, uyari;
+  ASSERT_TRUE(j.Ac(yol, hata, &uyari)) << hata;
+  EXPECT_EQ(uyari, "");
+  EXPECT_EQ(Sql(yol, dizinler), "3");
+  TSorgu q;
+  q.Cihaz = "Ek Bina";
+  std::vector<TKayit> okunan;
+  ASSERT_TRUE(j.Oku(q, okunan, hata)) << hata;
+  ASSERT_EQ(okunan.size(), 1u);
+  EXPECT_EQ(okunan[0].Id, 2);
 }
 
 TEST(Journal, aDamagedOrForeignFileIsSetAsideNeverWrittenOver) {
