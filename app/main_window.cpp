@@ -15,6 +15,9 @@
 #include "app/core/program_folders.h"
 #include "app/fleet/clock_status_window.h"
 #include "app/fleet/write_all_window.h"
+#ifdef BELORA_JOURNAL
+#include "app/history/history_window.h"
+#endif
 #include "app/netconfig/network_window.h"
 #include "app/printing/week_print.h"
 #include "app/startup.h"
@@ -363,6 +366,18 @@ void TFormMain::Tum_Cihazlara_Yaz() {
   d.Calisiyor = [this](bool c) { Aktarimi_Tut(c); };
   Goster(d);
   Aktarimi_Tut(false);
+}
+
+void TFormMain::Gecmis() {
+#ifdef BELORA_JOURNAL
+  if (!Gecmis_Penceresi)
+    Gecmis_Penceresi = new TFormGecmis(this);
+  else
+    static_cast<TFormGecmis*>(Gecmis_Penceresi)->Ac();
+  Gecmis_Penceresi->show();
+  Gecmis_Penceresi->raise();
+  Gecmis_Penceresi->activateWindow();
+#endif
 }
 
 void TFormMain::Saat_Durumu() {

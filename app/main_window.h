@@ -54,6 +54,7 @@ struct TAnaPencereDenetimleri {
   QAction* Act_Tum_Programlari_Sil;
   QAction* Act_Tum_Cihazlara_Yaz;
   QAction* Act_Saat_Durumu;
+  QAction* Act_Gecmis;  // null where the program keeps no journal
   QAction* Act_Yazdir;
   QAction* Act_Gunu_Yazdir;
   QAction* Act_Pdf;
@@ -106,6 +107,8 @@ class TFormMain : public QMainWindow {
   void Tum_Cihazlara_Yaz();
   // Every controller's clock against the PC's.
   void Saat_Durumu();
+  // "Geçmiş": the journal, in a window of its own that stays open beside this one.
+  void Gecmis();
   // The week (or only the selected day) through the print preview.
   void Yazdir(bool Yalniz_Secili_Gun = false);
   void Pdf_Olarak_Kaydet(const QString& Dosya = {});  // empty: ask with the save dialog
@@ -186,6 +189,7 @@ class TFormMain : public QMainWindow {
   QTimer Timer_Program_Oku;
   QTimer Timer_Sayac;  // recounts the bells once after a burst of cell changes
   std::unique_ptr<TFormNetworkMain> Ag_Penceresi;
+  QWidget* Gecmis_Penceresi = nullptr;  // made at its first use; a child, so closed with this window
   bool FIlk_Gosterim = true;
 };
 

@@ -6,6 +6,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QStyle>
 #include <QSysInfo>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -58,6 +59,11 @@ void TFormMain::Arayuzu_Kur() {
   FUi.Act_Cihaz_Ayarlari = arac->addAction(QIcon(resimler[widgets::rsAyarlar]), "Cihaz Ayarları");
   FUi.Act_Tum_Cihazlara_Yaz = arac->addAction(QIcon(resimler[widgets::rsZil]), "Tüm Cihazlara Yaz");
   FUi.Act_Saat_Durumu = arac->addAction(QIcon(resimler[widgets::rsSaat]), "Saat Durumu");
+#ifdef BELORA_JOURNAL
+  FUi.Act_Gecmis = arac->addAction(style()->standardIcon(QStyle::SP_FileDialogDetailedView), "Geçmiş");
+  FUi.Act_Gecmis->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
+  connect(FUi.Act_Gecmis, &QAction::triggered, this, [this] { Gecmis(); });
+#endif
   FUi.Mesgul = new widgets::TMesgulGostergesi(arac);
   FUi.Act_Mesgul = arac->addWidget(FUi.Mesgul);
   Layer_Gorunum(false);
@@ -216,6 +222,7 @@ void TFormMain::Menuleri_Kur() {
   // The tool bar's two actions, shared so both places stay in step.
   dosya->addAction(FUi.Act_Tum_Cihazlara_Yaz);
   dosya->addAction(FUi.Act_Saat_Durumu);
+  if (FUi.Act_Gecmis) dosya->addAction(FUi.Act_Gecmis);
   dosya->addSeparator();
   FUi.Act_Yazdir = dosya->addAction("Yazdır…");
   FUi.Act_Yazdir->setShortcut(QKeySequence::Print);

@@ -27,7 +27,14 @@ constexpr const char* kSema =
     " zaman INTEGER NOT NULL,"
     " kullanici TEXT NOT NULL, arac TEXT NOT NULL, cihaz TEXT NOT NULL, adres TEXT NOT NULL,"
     " islem TEXT NOT NULL, basarili INTEGER NOT NULL, sonuc TEXT NOT NULL, ayrinti TEXT NOT NULL);"
-    "CREATE INDEX IF NOT EXISTS kayit_zaman ON kayit(zaman, id);";
+    "CREATE INDEX IF NOT EXISTS kayit_zaman ON kayit(zaman, id);"
+    // Each filter reads its page from an index in the journal's order, not by a scan.
+    "CREATE INDEX IF NOT EXISTS kayit_cihaz ON kayit(cihaz, zaman, id);"
+    "CREATE INDEX IF NOT EXISTS kayit_islem ON kayit(islem, zaman, id);"
+    "CREATE INDEX IF NOT EXISTS kayit_basarili ON kayit(basarili, zaman, id);";
+// The indexes a journal made before them gets when it is next opened.
+constexpr const char* kSonraki_Dizinler = "'kayit_cihaz','kayit_islem','kayit_basarili'";
+constexpr int kSonraki_Dizin_Sayisi = 3;
 
 class TKomut {
  public:
@@ -76,15 +83,18 @@ struct TJournal::TVeri {
   // 0 when the file is a journal of ours (or new), else the SQLite code that says why not.
   int Hazirla() {
     int kod = sqlite3_busy_timeout(Db, kBekleme_Ms);
-    int kimlik = 0, tablo = 0;
+    int kimlik = 0, tablo = 0, dizin = 0;
     {
-      // One statement, so both are read from the same state of a file another process may
+      // One statement, so all are read from the same state of a file another process may
       // be making right now.
-      TKomut k(Db, "SELECT (SELECT count(*) FROM sqlite_master), application_id FROM pragma_application_id");
+      TKomut k(Db, std::string("SELECT (SELECT count(*) FROM sqlite_master), application_id,"
+                               " (SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name IN (") +
+                       kSonraki_Dizinler + ")) FROM pragma_application_id");
       if (!k.Hazir()) return k.Kod();
       if ((kod = sqlite3_step(*k)) != SQLITE_ROW) return kod;
       tablo = sqlite3_column_int(*k, 0);
       kimlik = sqlite3_column_int(*k, 1);
+      dizin = sqlite3_column_int(*k, 2);
     }
     if (tablo > 0 && kimlik != kUygulama_Kimligi) return SQLITE_NOTADB;
     // Another process may be making the file this very moment: the mode is set once.
@@ -98,7 +108,14 @@ struct TJournal::TVeri {
     if (kip != "wal" && (kod = Calistir("PRAGMA journal_mode=WAL")) != SQLITE_OK) return kod;
     // In WAL mode this loses at most the last entries on a power cut, never the file.
     if ((kod = Calistir("PRAGMA synchronous=NORMAL")) != SQLITE_OK) return kod;
-    if (tablo > 0) return SQLITE_OK;
+    if (tablo > 0 && dizin == kSonraki_Dizin_Sayisi) return SQLITE_OK;
+    if (tablo > 0) {
+      // Only the indexes are missing: a journal this user may only read, or one held by a
+      // long write, is still read without them, only more slowly.
+      if (Calistir("BEGIN IMMEDIATE") != SQLITE_OK) return SQLITE_OK;
+      if (Calistir(kSema) != SQLITE_OK || Calistir("COMMIT") != SQLITE_OK) Calistir("ROLLBACK");
+      return SQLITE_OK;
+    }
     if ((kod = Calistir("BEGIN IMMEDIATE")) != SQLITE_OK) return kod;
     kod = Calistir(kSema);
     if (kod == SQLITE_OK)
@@ -213,6 +230,12 @@ TKosul Kosul(const TSorgu& q) {
   if (!q.Cihaz.empty()) k.Ekle("cihaz = ?", q.Cihaz, false);
   if (!q.Islem.empty()) k.Ekle("islem = ?", q.Islem, false);
   if (q.Basarili) k.Ekle("basarili = ?", *q.Basarili ? "1" : "0", true);
+  if (q.En_Cok_Id) k.Ekle("id <= ?", std::to_string(*q.En_Cok_Id), true);
+  if (q.Sonrasi) {
+    // A row value, so the order's index serves the bound as well as the order.
+    k.Ekle("(zaman, id) < (?, ?)", std::to_string(q.Sonrasi->Zaman_Ms), true);
+    k.Metinler.emplace_back(true, std::to_string(q.Sonrasi->Id));
+  }
   return k;
 }
 
@@ -263,6 +286,22 @@ bool TJournal::Son_Id(int64_t& Id, std::string& Hata) {
   TKomut k(F->Db, "SELECT coalesce(max(id), 0) FROM kayit");
   if (!k.Hazir() || sqlite3_step(*k) != SQLITE_ROW) return Hata = F->Hata("Günlük okunamadı"), false;
   Id = sqlite3_column_int64(*k, 0);
+  return true;
+}
+
+bool TJournal::Degerler(TAlan Alan, std::vector<std::string>& Degerler, std::string& Hata) {
+  Degerler.clear();
+  if (!Acik()) return Hata = "Günlük açık değil", false;
+  const std::string s = Alan == TAlan::Cihaz ? "cihaz" : "islem";
+  // From each value straight to the next through the column's index: a few steps per value
+  // however many entries there are, where DISTINCT would read them all.
+  TKomut k(F->Db, "WITH RECURSIVE d(v) AS (SELECT min(" + s + ") FROM kayit WHERE " + s +
+                      " > '' UNION ALL SELECT (SELECT min(" + s + ") FROM kayit WHERE " + s +
+                      " > v) FROM d WHERE v IS NOT NULL) SELECT v FROM d WHERE v IS NOT NULL");
+  if (!k.Hazir()) return Hata = F->Hata("Günlük okunamadı"), false;
+  int kod;
+  while ((kod = sqlite3_step(*k)) == SQLITE_ROW) Degerler.push_back(Metin(*k, 0));
+  if (kod != SQLITE_DONE) return Hata = F->Hata("Günlük okunamadı"), false;
   return true;
 }
 

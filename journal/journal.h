@@ -30,6 +30,12 @@ struct TKayit {
   std::string Ayrinti;  // days changed, bell count, ...
 };
 
+// An entry's place in the newest-first order.
+struct TKonum {
+  int64_t Zaman_Ms = 0;
+  int64_t Id = 0;
+};
+
 // Which entries to read, newest first.
 struct TSorgu {
   std::optional<int64_t> Baslangic_Ms, Bitis_Ms;  // [from, to)
@@ -38,7 +44,16 @@ struct TSorgu {
   std::optional<bool> Basarili;
   int Sinir = 100;
   int64_t Atla = 0;  // entries skipped from the newest (paging)
+  // Only entries after this one in the order: a page follows the last one without
+  // stepping over every entry before it, as Atla does.
+  std::optional<TKonum> Sonrasi;
+  // Only entries with an id up to this: a reader keeps one state of a journal that other
+  // processes go on writing.
+  std::optional<int64_t> En_Cok_Id;
 };
+
+// The columns whose values a filter offers.
+enum class TAlan { Cihaz, Islem };
 
 class TJournal {
  public:
@@ -62,6 +77,8 @@ class TJournal {
   bool Say(const TSorgu& Sorgu, int64_t& Sayi, std::string& Hata);
   // The newest entry's id (0 for none): a window follows new entries by it.
   bool Son_Id(int64_t& Id, std::string& Hata);
+  // The different non-empty values of a column, in byte order.
+  bool Degerler(TAlan Alan, std::vector<std::string>& Degerler, std::string& Hata);
 
  private:
   struct TVeri;

@@ -1,6 +1,7 @@
 #include "journal/journal.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -55,9 +56,18 @@ TEST(Journal, readsNewestFirstThroughItsFilters) {
   TSorgu sayfa;
   sayfa.Sinir = 2;
   sayfa.Atla = 1;
+  // After entry 4 (time 4000): entry 5 has the same time but comes before it.
+  TSorgu sonrasi;
+  sonrasi.Sonrasi = TKonum{4000, 4};
+  TSorgu ana_sonrasi = ana;
+  ana_sonrasi.Sonrasi = TKonum{3000, 3};
+  TSorgu kadar;
+  kadar.En_Cok_Id = 3;
   const Case cases[] = {
-      {"all", TSorgu{}, {5, 4, 3, 2, 1}}, {"controller", ana, {4, 3, 1}},  {"failed", basarisiz, {4, 2}},
-      {"action", yazma, {4, 2, 1}},       {"range", aralik, {3, 2}},       {"page", sayfa, {4, 3}},
+      {"all", TSorgu{}, {5, 4, 3, 2, 1}},    {"controller", ana, {4, 3, 1}},  {"failed", basarisiz, {4, 2}},
+      {"action", yazma, {4, 2, 1}},          {"range", aralik, {3, 2}},       {"page", sayfa, {4, 3}},
+      {"after", sonrasi, {3, 2, 1}},         {"controller after", ana_sonrasi, {1}},
+      {"up to an id", kadar, {3, 2, 1}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -71,8 +81,16 @@ TEST(Journal, readsNewestFirstThroughItsFilters) {
     // A page counts what the filters leave, not what the page shows.
     EXPECT_EQ(n, std::string(c.name) == "page" ? 5 : int64_t(c.ids.size()));
   }
+  // A module without a name is no choice of its own.
+  ASSERT_TRUE(j.Yaz(Kayit(5000, "", islem::kModul_Ayarlari, true), hata)) << hata;
+  std::vector<std::string> cihazlar, islemler;
+  ASSERT_TRUE(j.Degerler(TAlan::Cihaz, cihazlar, hata)) << hata;
+  ASSERT_TRUE(j.Degerler(TAlan::Islem, islemler, hata)) << hata;
+  EXPECT_EQ(cihazlar, (std::vector<std::string>{"Ana Bina", "Spor Salonu"}));
+  EXPECT_EQ(islemler, (std::vector<std::string>{"hafta yazma", "modül ayarları", "plan uygulama", "saat kurma"}));
   std::vector<TKayit> okunan;
   ASSERT_TRUE(j.Oku(TSorgu{}, okunan, hata));
+  ASSERT_FALSE(okunan.empty());
   const TKayit& k = okunan.back();
   EXPECT_EQ(k.Zaman_Ms, 1000);
   EXPECT_EQ(k.Kullanici, "okul");
@@ -83,6 +101,52 @@ TEST(Journal, readsNewestFirstThroughItsFilters) {
   EXPECT_TRUE(k.Basarili);
   EXPECT_EQ(k.Sonuc, "Yazıldı ve doğrulandı");
   EXPECT_EQ(k.Ayrinti, "3 gün");
+}
+
+// Runs SQL on the file as another program would; the first column of the last row.
+std::string Sql(const std::string& yol, const std::string& sql) {
+  sqlite3* db = nullptr;
+  std::string sonuc;
+  if (sqlite3_open(yol.c_str(), &db) == SQLITE_OK)
+    sqlite3_exec(
+        db, sql.c_str(),
+        [](void* s, int, char** v, char**) {
+          *static_cast<std::string*>(s) = v[0] ? v[0] : "";
+          return 0;
+        },
+        &sonuc, nullptr);
+  sqlite3_close(db);
+  return sonuc;
+}
+
+TEST(Journal, aJournalFromBeforeTheFiltersIndexesGetsThemWhenOpened) {
+  test::TempDir dir;
+  const std::string yol = dir.File("journal.sqlite");
+  {
+    TJournal j;
+    std::string hata;
+    ASSERT_TRUE(j.Ac(yol, hata)) << hata;
+    ASSERT_TRUE(j.Yaz(Kayit(1000, "Ana Bina", islem::kRole, true), hata));
+    ASSERT_TRUE(j.Yaz(Kayit(2000, "Ek Bina", islem::kRole, false), hata));
+  }
+  const std::string dizinler =
+      "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name IN "
+      "('kayit_cihaz', 'kayit_islem', 'kayit_basarili')";
+  ASSERT_EQ(Sql(yol, dizinler), "3");
+  Sql(yol, "DROP INDEX kayit_cihaz; DROP INDEX kayit_islem; DROP INDEX kayit_basarili");
+  ASSERT_EQ(Sql(yol, dizinler), "0");
+
+  TJournal j;
+  std::string hata, uyari;
+  ASSERT_TRUE(j.Ac(yol, hata, &uyari)) << hata;
+  EXPECT_EQ(uyari, "");
+  EXPECT_EQ(Sql(yol, dizinler), "3");
+  TSorgu q;
+  q.Cihaz = "Ek Bina";
+  std::vector<TKayit> okunan;
+  ASSERT_TRUE(j.Oku(q, okunan, hata)) << hata;
+  ASSERT_EQ(okunan.size(), 1u);
+  EXPECT_EQ(okunan[0].Id, 2);
 }
 
 TEST(Journal, aDamagedOrForeignFileIsSetAsideNeverWrittenOver) {
