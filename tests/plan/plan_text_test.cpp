@@ -197,6 +197,22 @@ TEST(PlanText, newRulesOfAKindTheFileLacksGoWhereAFreshFileHasThem) {
             "national = true\n");
 }
 
+TEST(PlanText, newLinesEndAsTheFileEnds) {
+  std::string eski;
+  for (char c : kMetin) eski += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  TPlan p = Oku(eski);
+  EXPECT_EQ(Plan_Metni(p, eski), eski);
+  p.Gunler.push_back({T("2027-03-18"), "", {"yarim", 0}, 0});
+  p.Ad = "yeni";
+  const std::string metin = Plan_Metni(p, eski);
+  EXPECT_TRUE(Ayni_Plan(Oku(metin), p));
+  EXPECT_NE(metin.find("\r\nname = \"yeni\"\r\n"), std::string::npos) << metin;
+  EXPECT_NE(metin.find("week = \"normal:Cuma\"\r\n\r\n[[day]]\r\ndate = 2027-03-18\r\nweek = \"yarim\"\r\n\r\n[holidays]\r\n"),
+            std::string::npos)
+      << metin;
+  for (size_t i = metin.find('\n'); i != std::string::npos; i = metin.find('\n', i + 1)) ASSERT_EQ(metin[i - 1], '\r');
+}
+
 TEST(PlanText, whatCanNotBeKeptFallsBackToAFreshText) {
   struct Case {
     const char* why;
