@@ -54,6 +54,7 @@ struct TAnaPencereDenetimleri {
   QAction* Act_Tum_Programlari_Sil;
   QAction* Act_Tum_Cihazlara_Yaz;
   QAction* Act_Saat_Durumu;
+  QAction* Act_Yillik_Plan = nullptr;  // only where the year plan is built
   QAction* Act_Yazdir;
   QAction* Act_Gunu_Yazdir;
   QAction* Act_Pdf;
@@ -106,6 +107,8 @@ class TFormMain : public QMainWindow {
   void Tum_Cihazlara_Yaz();
   // Every controller's clock against the PC's.
   void Saat_Durumu();
+  // "Yıllık Plan": the program's year plan (or a new one) in a window of its own.
+  void Yillik_Plan();
   // The week (or only the selected day) through the print preview.
   void Yazdir(bool Yalniz_Secili_Gun = false);
   void Pdf_Olarak_Kaydet(const QString& Dosya = {});  // empty: ask with the save dialog

@@ -58,6 +58,11 @@ void TFormMain::Arayuzu_Kur() {
   FUi.Act_Cihaz_Ayarlari = arac->addAction(QIcon(resimler[widgets::rsAyarlar]), "Cihaz Ayarları");
   FUi.Act_Tum_Cihazlara_Yaz = arac->addAction(QIcon(resimler[widgets::rsZil]), "Tüm Cihazlara Yaz");
   FUi.Act_Saat_Durumu = arac->addAction(QIcon(resimler[widgets::rsSaat]), "Saat Durumu");
+#ifdef BELORA_PLAN_UI
+  FUi.Act_Yillik_Plan = arac->addAction(QIcon(resimler[widgets::rsAc]), "Yıllık Plan");
+  FUi.Act_Yillik_Plan->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Y));
+  connect(FUi.Act_Yillik_Plan, &QAction::triggered, this, [this] { Yillik_Plan(); });
+#endif
   FUi.Mesgul = new widgets::TMesgulGostergesi(arac);
   FUi.Act_Mesgul = arac->addWidget(FUi.Mesgul);
   Layer_Gorunum(false);
@@ -216,6 +221,7 @@ void TFormMain::Menuleri_Kur() {
   // The tool bar's two actions, shared so both places stay in step.
   dosya->addAction(FUi.Act_Tum_Cihazlara_Yaz);
   dosya->addAction(FUi.Act_Saat_Durumu);
+  if (FUi.Act_Yillik_Plan) dosya->addAction(FUi.Act_Yillik_Plan);
   dosya->addSeparator();
   FUi.Act_Yazdir = dosya->addAction("Yazdır…");
   FUi.Act_Yazdir->setShortcut(QKeySequence::Print);
