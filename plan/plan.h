@@ -65,6 +65,9 @@ struct TPlan {
   bool Milli_Tatiller = false;
   std::vector<std::string> Ical_Dosyalari;  // as written
   int Ical_Satiri = 0;
+  // The lines of the [plan], [weeks] and [holidays] headers (0 = none), so a problem's line
+  // can be told apart from the rule above it.
+  int Plan_Satiri = 0, Haftalar_Satiri = 0, Tatiller_Satiri = 0;
 
   const TAdli_Hafta* Adli_Hafta(std::string_view Ad) const;
 };

@@ -86,6 +86,7 @@ class TOkuyucu {
   void Haftalar(const toml::table& kok) {
     const toml::table* t = Tablo(kok, "weeks");
     if (!t) return;
+    FPlan.Haftalar_Satiri = Satir(*t);
     for (const auto& [anahtar, deger] : *t) {
       const std::string ad(anahtar.str());
       std::string dosya;
@@ -108,6 +109,7 @@ class TOkuyucu {
       Sorun(0, "[plan] bölümü yok");
       return;
     }
+    FPlan.Plan_Satiri = Satir(*t);
     Bilinmeyenler(*t, {"name", "week", "controllers", "clock_limit"}, "[plan]");
     if (const auto* n = t->get("name")) Metin(*n, "name", FPlan.Ad);
     if (const auto* n = t->get("week")) {
@@ -201,6 +203,7 @@ class TOkuyucu {
   void Tatiller(const toml::table& kok) {
     const toml::table* t = Tablo(kok, "holidays");
     if (!t) return;
+    FPlan.Tatiller_Satiri = Satir(*t);
     Bilinmeyenler(*t, {"national", "ics"}, "[holidays]");
     if (const auto* n = t->get("national")) {
       if (const auto* b = n->as_boolean())
