@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <utility>
 
-#include "app/plan/plan_writer.h"
 #include "plan/plan_file.h"
+#include "plan/plan_save.h"
+#include "plan/plan_text.h"
 #include "platform/files.h"
 #include "support/izaman.h"
 
@@ -20,11 +21,21 @@ size_t Sayi(const plan::TPlan& p, TKural_Yeri::TTur t) {
 
 bool Var(const plan::TPlan& p, TKural_Yeri y) { return y.Sira >= 0 && size_t(y.Sira) < Sayi(p, y.Tur); }
 
+TKural_Yeri Kurala(const plan::TSorun_Yeri& y) {
+  if (y.Sira < 0) return {};
+  if (y.Bolum == plan::TSorun_Yeri::bDonem) return {TKural_Yeri::kDonem, y.Sira};
+  if (y.Bolum == plan::TSorun_Yeri::bGun) return {TKural_Yeri::kGun, y.Sira};
+  return {};
+}
+
 }  // namespace
 
 int Okul_Yili(TTarih Tarih) { return Tarih.Ay >= 9 ? Tarih.Yil : Tarih.Yil - 1; }
 
-TPlan_Modeli::TPlan_Modeli() : FYazici(Plan_Dosyasina_Yaz) {}
+TPlan_Modeli::TPlan_Modeli()
+    : FYazici([](const std::string& Dosya, const plan::TPlan& Yeni, std::string_view Eski,
+                 const std::vector<std::string>* Adlar, std::vector<plan::TPlan_Sorunu>& Sorunlar,
+                 std::string* Yazilan) { return plan::Plan_Kaydet(Dosya, Yeni, Eski, Adlar, Sorunlar, Yazilan); }) {}
 
 bool TPlan_Modeli::Ac(const std::string& Dosya) {
   FPlan = {};
@@ -68,7 +79,9 @@ void TPlan_Modeli::Kur() {
 
 TKural_Yeri TPlan_Modeli::Sorunun_Kurali(size_t Sorun) const {
   if (Sorun >= FSorunlar.size()) return {};
-  return Satirin_Kurali(FSorunlar_Kayittan ? FSorun_Plani : FPlan, FSorunlar[Sorun].Satir);
+  if (FSorunlar_Kayittan) return Sorun < FKayit_Yerleri.size() ? FKayit_Yerleri[Sorun] : TKural_Yeri{};
+  // Lines of the file as loaded: the plan's loaded rules still carry theirs.
+  return Kurala(plan::Sorunun_Yeri(FPlan, FSorunlar[Sorun].Satir));
 }
 
 TKural_Yeri TPlan_Modeli::Kural_Ekle(TTarih Ilk, TTarih Son, const plan::THafta_Secimi& Secim, const std::string& Ad) {
@@ -279,35 +292,27 @@ std::vector<TZil_Satiri> TPlan_Modeli::Ziller(TTarih Tarih) const {
 }
 
 bool TPlan_Modeli::Kaydedilmemis() const {
-  return Plan_Metni(FPlan, FEski_Metin) != Plan_Metni(FKaydedilen, FEski_Metin) || FKaydedilen.Dosya.empty();
+  return FKaydedilen.Dosya.empty() || !plan::Ayni_Plan(FPlan, FKaydedilen);
 }
 
-bool TPlan_Modeli::Kaydet() {
-  if (!FOkuma_Sorunlari.empty()) {
-    // What could not be read is not in the edited plan: writing would drop it.
-    FSorunlar = FOkuma_Sorunlari;
+bool TPlan_Modeli::Kaydet(bool Okunamayanlari_At) {
+  if (!FOkuma_Sorunlari.empty() && !Okunamayanlari_At) {
     FSorunlar_Kayittan = false;
     return false;
   }
   std::vector<plan::TPlan_Sorunu> sorunlar;
-  plan::TPlan metnin;
-  if (!FYazici(FPlan.Dosya, FPlan, FEski_Metin, FCihaz_Adlari_Var ? &FCihaz_Adlari : nullptr, sorunlar, metnin)) {
+  std::string yazilan;
+  if (!FYazici(FPlan.Dosya, FPlan, FEski_Metin, FCihaz_Adlari_Var ? &FCihaz_Adlari : nullptr, sorunlar, &yazilan)) {
+    FKayit_Yerleri.clear();
+    for (const auto& y : plan::Sorunlarin_Yerleri(FPlan, FEski_Metin, sorunlar)) FKayit_Yerleri.push_back(Kurala(y));
     FSorunlar = std::move(sorunlar);
-    FSorun_Plani = std::move(metnin);
     FSorunlar_Kayittan = true;
     return false;
   }
-  // The rules now stand where the new text has them, so later problems point there.
-  for (size_t i = 0; i < FPlan.Donemler.size() && i < metnin.Donemler.size(); ++i)
-    FPlan.Donemler[i].Satir = metnin.Donemler[i].Satir;
-  for (size_t i = 0; i < FPlan.Gunler.size() && i < metnin.Gunler.size(); ++i)
-    FPlan.Gunler[i].Satir = metnin.Gunler[i].Satir;
-  for (size_t i = 0; i < FPlan.Haftalar.size() && i < metnin.Haftalar.size(); ++i)
-    FPlan.Haftalar[i].Satir = metnin.Haftalar[i].Satir;
-  FPlan.Hafta_Satiri = metnin.Hafta_Satiri;
-  FPlan.Cihazlar_Satiri = metnin.Cihazlar_Satiri;
-  FPlan.Ical_Satiri = metnin.Ical_Satiri;
-  FEski_Metin = Plan_Metni(FPlan, FEski_Metin);
+  // The rules now stand where the written text has them, so later problems point there.
+  FPlan = plan::Metindeki_Yerleri(FPlan, yazilan);
+  FEski_Metin = std::move(yazilan);
+  FOkuma_Sorunlari.clear();
   FKaydedilen = FPlan;
   Kur();
   return true;

@@ -4,6 +4,7 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "plan/plan.h"
@@ -43,11 +44,10 @@ struct TZil_Satiri {
   bool operator==(const TZil_Satiri&) const = default;
 };
 
-// Writes the edited plan to its file; true when written. Problems carry lines of the
-// text that would have been written; Metnin_Plani is that text read back, for placing them.
+// Writes the edited plan to its file, as plan::Plan_Kaydet does (tests replace it).
 using TPlan_Yazici = std::function<bool(const std::string& Dosya, const plan::TPlan& Yeni, std::string_view Eski_Metin,
                                         const std::vector<std::string>* Cihaz_Adlari,
-                                        std::vector<plan::TPlan_Sorunu>& Sorunlar, plan::TPlan& Metnin_Plani)>;
+                                        std::vector<plan::TPlan_Sorunu>& Sorunlar, std::string* Yazilan)>;
 
 class TPlan_Modeli {
  public:
@@ -107,9 +107,12 @@ class TPlan_Modeli {
 
   // Unsaved edits: the plan differs from what was loaded or last saved.
   bool Kaydedilmemis() const;
-  // Writes through Yazici (the plan writer by default). False keeps the edits and sets
-  // Sorunlar() to why.
-  bool Kaydet();
+  // What the file held but could not be read (a rule naming no week): a save drops it.
+  bool Okunamayan_Var() const { return !FOkuma_Sorunlari.empty(); }
+  // Writes through Yazici (plan::Plan_Kaydet by default), keeping the file's comments.
+  // False keeps the edits and sets Sorunlar() to why. While Okunamayan_Var(), only with
+  // Okunamayanlari_At.
+  bool Kaydet(bool Okunamayanlari_At = false);
   void Yazici_Ver(TPlan_Yazici Yazici) { FYazici = std::move(Yazici); }
 
  private:
@@ -120,8 +123,8 @@ class TPlan_Modeli {
   plan::TYil_Plani FYil;
   bool FKurulu = false;
   std::vector<plan::TPlan_Sorunu> FSorunlar, FOkuma_Sorunlari;
-  // Where the problems of the last failed save lie: that text's plan.
-  plan::TPlan FSorun_Plani;
+  // Where the problems of the last failed save lie, one per problem.
+  std::vector<TKural_Yeri> FKayit_Yerleri;
   bool FSorunlar_Kayittan = false;
   std::vector<std::string> FCihaz_Adlari;
   bool FCihaz_Adlari_Var = false;

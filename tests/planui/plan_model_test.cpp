@@ -5,8 +5,8 @@
 
 #include "app/plan/plan_apply.h"
 #include "app/plan/plan_model.h"
-#include "app/plan/plan_writer.h"
 #include "plan/plan_file.h"
+#include "plan/plan_text.h"
 #include "tests/plan/plan_fixture.h"
 
 namespace belora::app::yillik {
@@ -178,7 +178,7 @@ TEST(PlanModel, weekRenameFollowsEveryRuleAndRemoveIsRefusedWhileUsed) {
   EXPECT_TRUE(a.M.Hafta_Ekle("yeni", "sinav.zil", neden));
 }
 
-TEST(PlanModel, saveWritesWhatThePlanReaderReadsBackAndClearsUnsaved) {
+TEST(PlanModel, saveKeepsTheFilesCommentsAndClearsUnsaved) {
   TAcik a;
   EXPECT_FALSE(a.M.Kaydedilmemis());
   a.M.Kural_Ekle(T("2026-12-01"), T("2026-12-03"), {"sessiz", 0}, "Kar \"tatili\"");
@@ -192,6 +192,12 @@ TEST(PlanModel, saveWritesWhatThePlanReaderReadsBackAndClearsUnsaved) {
   EXPECT_EQ(okunan.Karar(T("2026-10-28")).Secim.Metin(), "yarim:Cuma");
   EXPECT_EQ(okunan.Plan().Cihazlar, std::vector<std::string>{"Ana Bina"});
   EXPECT_TRUE(okunan.Plan().Milli_Tatiller);
+  EXPECT_EQ(Oku(a.Dosya).rfind("# a school year\n", 0), 0u);
+  // A second edit after the save still finds its rules where the new text has them.
+  a.M.Kural_Sil({TKural_Yeri::kDonem, 0});
+  ASSERT_TRUE(a.M.Kaydet());
+  EXPECT_EQ(Oku(a.Dosya).find("Sınavlar"), std::string::npos);
+  EXPECT_NE(Oku(a.Dosya).find("Kar \\\"tatili\\\""), std::string::npos);
 }
 
 TEST(PlanModel, refusedSaveNamesTheRuleAtFaultAndLeavesTheFile) {
@@ -208,10 +214,10 @@ TEST(PlanModel, refusedSaveNamesTheRuleAtFaultAndLeavesTheFile) {
   EXPECT_TRUE(a.M.Kaydedilmemis());
   // The plan writer is replaced: a problem on a rule's line points at that rule.
   a.M.Yazici_Ver([](const std::string& Dosya, const plan::TPlan& Yeni, std::string_view Eski,
-                    const std::vector<std::string>*, std::vector<plan::TPlan_Sorunu>& Sorunlar, plan::TPlan& Metnin) {
-    const std::string metin = Plan_Metni(Yeni, Eski);
-    plan::Plan_Metni_Coz(metin, Dosya, Metnin, Sorunlar);
-    Sorunlar.push_back({Dosya, Metnin.Donemler.back().Satir + 2, "olmadı"});
+                    const std::vector<std::string>*, std::vector<plan::TPlan_Sorunu>& Sorunlar, std::string*) {
+    const std::string metin = plan::Plan_Metni(Yeni, Eski);
+    const plan::TPlan yerler = plan::Metindeki_Yerleri(Yeni, metin);
+    Sorunlar.push_back({Dosya, yerler.Donemler.back().Satir + 2, "olmadı"});
     return false;
   });
   EXPECT_FALSE(a.M.Kaydet());
@@ -241,6 +247,7 @@ TEST(PlanModel, aPlanThatCanNotBeReadIsKeptWithItsProblemsAndNotWritten) {
   EXPECT_FALSE(m.Kurulu());
   ASSERT_FALSE(m.Sorunlar().empty());
   EXPECT_EQ(m.Gorunum(T("2026-10-27")).Renk, TGun_Gorunumu::kRenk_Yok);
+  EXPECT_TRUE(m.Okunamayan_Var());
   EXPECT_FALSE(m.Kaydet());
   EXPECT_EQ(Oku(dosya), "[plan]\nweek = \"yok\"\n[weeks]\nnormal = \"normal.zil\"\n");
 }

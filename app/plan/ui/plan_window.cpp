@@ -672,7 +672,14 @@ void TFormYillikPlan::Kural_Sil() {
 }
 
 bool TFormYillikPlan::Kaydet() {
-  const bool tamam = FModel.Kaydet();
+  bool at = false;
+  if (FModel.Okunamayan_Var()) {
+    if (!Soru(this, QStringLiteral("Plan dosyasında okunamayan yerler var (pencerenin altında listeli). Kaydedilirse "
+                                   "bunlar dosyadan çıkar.\nYine de kaydedilsin mi?")))
+      return false;
+    at = true;
+  }
+  const bool tamam = FModel.Kaydet(at);
   Yenile();
   if (!tamam) {
     Uyari(this, QStringLiteral("Plan kaydedilmedi: %1 sorun var. Sorunlar pencerenin altında, sorunlu kural kırmızıyla "
