@@ -77,11 +77,18 @@ void TPlan_Modeli::Kur() {
   FKurulu = FYil.Kur(FPlan, FCihaz_Adlari_Var ? &FCihaz_Adlari : nullptr, FSorunlar) && FOkuma_Sorunlari.empty();
 }
 
-TKural_Yeri TPlan_Modeli::Sorunun_Kurali(size_t Sorun) const {
+plan::TSorun_Yeri TPlan_Modeli::Sorunun_Yeri(size_t Sorun) const {
   if (Sorun >= FSorunlar.size()) return {};
-  if (FSorunlar_Kayittan) return Sorun < FKayit_Yerleri.size() ? FKayit_Yerleri[Sorun] : TKural_Yeri{};
-  // Lines of the file as loaded: the plan's loaded rules still carry theirs.
-  return Kurala(plan::Sorunun_Yeri(FPlan, FSorunlar[Sorun].Satir));
+  if (FSorunlar_Kayittan) return Sorun < FKayit_Yerleri.size() ? FKayit_Yerleri[Sorun] : plan::TSorun_Yeri{};
+  // Lines of the file as loaded: the plan's loaded rules and weeks still carry theirs.
+  return plan::Sorunun_Yeri(FPlan, FSorunlar[Sorun].Satir);
+}
+
+TKural_Yeri TPlan_Modeli::Sorunun_Kurali(size_t Sorun) const { return Kurala(Sorunun_Yeri(Sorun)); }
+
+int TPlan_Modeli::Sorunun_Haftasi(size_t Sorun) const {
+  const plan::TSorun_Yeri y = Sorunun_Yeri(Sorun);
+  return y.Bolum == plan::TSorun_Yeri::bHaftalar ? y.Sira : -1;
 }
 
 TKural_Yeri TPlan_Modeli::Kural_Ekle(TTarih Ilk, TTarih Son, const plan::THafta_Secimi& Secim, const std::string& Ad) {
@@ -303,8 +310,7 @@ bool TPlan_Modeli::Kaydet(bool Okunamayanlari_At) {
   std::vector<plan::TPlan_Sorunu> sorunlar;
   std::string yazilan;
   if (!FYazici(FPlan.Dosya, FPlan, FEski_Metin, FCihaz_Adlari_Var ? &FCihaz_Adlari : nullptr, sorunlar, &yazilan)) {
-    FKayit_Yerleri.clear();
-    for (const auto& y : plan::Sorunlarin_Yerleri(FPlan, FEski_Metin, sorunlar)) FKayit_Yerleri.push_back(Kurala(y));
+    FKayit_Yerleri = plan::Sorunlarin_Yerleri(FPlan, FEski_Metin, sorunlar);
     FSorunlar = std::move(sorunlar);
     FSorunlar_Kayittan = true;
     return false;

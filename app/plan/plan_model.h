@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "plan/plan.h"
+#include "plan/plan_text.h"
 #include "plan/year_plan.h"
 
 namespace belora::app::yillik {
@@ -71,6 +72,8 @@ class TPlan_Modeli {
   const std::vector<plan::TPlan_Sorunu>& Sorunlar() const { return FSorunlar; }
   // The rule a problem is about, when it is about one.
   TKural_Yeri Sorunun_Kurali(size_t Sorun) const;
+  // The named week (its place in the plan's weeks) a problem is about; -1 for none.
+  int Sorunun_Haftasi(size_t Sorun) const;
   // The year plan could be built: dates can be decided.
   bool Kurulu() const { return FKurulu; }
 
@@ -124,7 +127,8 @@ class TPlan_Modeli {
   bool FKurulu = false;
   std::vector<plan::TPlan_Sorunu> FSorunlar, FOkuma_Sorunlari;
   // Where the problems of the last failed save lie, one per problem.
-  std::vector<TKural_Yeri> FKayit_Yerleri;
+  std::vector<plan::TSorun_Yeri> FKayit_Yerleri;
+  plan::TSorun_Yeri Sorunun_Yeri(size_t Sorun) const;
   bool FSorunlar_Kayittan = false;
   std::vector<std::string> FCihaz_Adlari;
   bool FCihaz_Adlari_Var = false;

@@ -39,15 +39,16 @@ std::string Son_Calisma(journal::TJournal& j) {
       if (kayitlar[i].Arac != journal::kServis) continue;
       const journal::TKayit& son = kayitlar[i];
       int toplam = 0, hatali = 0;
+      std::string neden;
       for (size_t k = i; k < kayitlar.size(); ++k) {
         const auto& r = kayitlar[k];
         if (r.Arac != journal::kServis) continue;
         if (son.Zaman_Ms - r.Zaman_Ms > 60'000) break;
         ++toplam;
-        hatali += !r.Basarili;
+        if (!r.Basarili && hatali++ == 0) neden = r.Sonuc;
       }
       return Zaman(son.Zaman_Ms) + ": " + std::to_string(toplam) + " cihaz" +
-             (hatali ? ", " + std::to_string(hatali) + " başarısız (" + son.Sonuc + ")" : ", hepsi başarılı");
+             (hatali ? ", " + std::to_string(hatali) + " başarısız (" + neden + ")" : ", hepsi başarılı");
     }
   }
   return {};

@@ -146,7 +146,12 @@ void TFormYillikPlan::Kur() {
   Sorun_Listesi->setMaximumHeight(80);
   Sorun_Listesi->setVisible(false);
   connect(Sorun_Listesi, &QListWidget::currentRowChanged, this, [this](int satir) {
-    if (satir >= 0) Kurali_Sec(FModel.Sorunun_Kurali(size_t(satir)));
+    if (satir < 0) return;
+    if (const int h = FModel.Sorunun_Haftasi(size_t(satir)); h >= 0) {
+      Sekmeler->setCurrentIndex(1);
+      Hafta_Listesi->setCurrentRow(h);
+    }
+    Kurali_Sec(FModel.Sorunun_Kurali(size_t(satir)));
   });
   dikey->addWidget(Sorun_Listesi);
 
@@ -526,6 +531,10 @@ void TFormYillikPlan::Sorunlari_Yaz() {
     auto* s = new QListWidgetItem(Q(sorunlar[i].Metin()), Sorun_Listesi);
     s->setForeground(filo::kRenk_Hata);
     // The rule at fault says it too.
+    if (const int h = FModel.Sorunun_Haftasi(i); h >= 0 && h < Hafta_Listesi->count()) {
+      Hafta_Listesi->item(h)->setForeground(filo::kRenk_Hata);
+      Hafta_Listesi->item(h)->setToolTip(Q(sorunlar[i].Neden));
+    }
     const TKural_Yeri y = FModel.Sorunun_Kurali(i);
     for (int r = 0; y.Gecerli() && r < Kurallar->topLevelItemCount(); ++r) {
       QTreeWidgetItem* satir = Kurallar->topLevelItem(r);
