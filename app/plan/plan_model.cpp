@@ -224,6 +224,16 @@ bool TPlan_Modeli::Hafta_Sil(const std::string& Ad, std::string& Neden) {
   return true;
 }
 
+bool TPlan_Modeli::Plan_Haftasi(const plan::THafta_Secimi& Secim, std::string& Neden) {
+  if (!FPlan.Adli_Hafta(Secim.Hafta)) {
+    Neden = "\"" + Secim.Hafta + "\" adlı bir hafta yok.";
+    return false;
+  }
+  FPlan.Hafta = Secim;
+  Kur();
+  return true;
+}
+
 void TPlan_Modeli::Cihazlari_Ayarla(const std::vector<std::string>& Adlar, bool Hepsi) {
   FPlan.Cihazlar_Verildi = !Hepsi;
   FPlan.Cihazlar = Hepsi ? std::vector<std::string>{} : Adlar;

@@ -94,6 +94,8 @@ class TPlan_Modeli {
   // Every rule and the plan's own week follow the new name.
   bool Hafta_Adlandir(const std::string& Eski, const std::string& Yeni, std::string& Neden);
   bool Hafta_Sil(const std::string& Ad, std::string& Neden);
+  // The week of every date no rule names: a named week (or one day of it); not "sessiz".
+  bool Plan_Haftasi(const plan::THafta_Secimi& Secim, std::string& Neden);
 
   // The controllers the plan applies to; Hepsi = every controller of the list.
   void Cihazlari_Ayarla(const std::vector<std::string>& Adlar, bool Hepsi);

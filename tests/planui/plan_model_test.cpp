@@ -174,6 +174,9 @@ TEST(PlanModel, weekRenameFollowsEveryRuleAndRemoveIsRefusedWhileUsed) {
   ASSERT_TRUE(a.M.Kural_Sil({TKural_Yeri::kDonem, 0}));
   EXPECT_TRUE(a.M.Hafta_Sil("sinav", neden)) << neden;
   EXPECT_EQ(a.M.Plan().Haftalar.size(), 2u);
+  EXPECT_FALSE(a.M.Plan_Haftasi({"yok", 0}, neden));
+  ASSERT_TRUE(a.M.Plan_Haftasi({"kisa", 3}, neden));
+  EXPECT_EQ(a.M.Yil_Plani().Karar(T("2026-10-27")).Secim.Metin(), "kisa:Çarşamba");
   EXPECT_FALSE(a.M.Hafta_Ekle("yeni", "", neden));
   EXPECT_TRUE(a.M.Hafta_Ekle("yeni", "sinav.zil", neden));
 }

@@ -241,6 +241,20 @@ QWidget* TFormYillikPlan::Kurallar_Sekmesi() {
 QWidget* TFormYillikPlan::Haftalar_Sekmesi() {
   auto* w = new QWidget(this);
   auto* d = new QVBoxLayout(w);
+  auto* plan_haftasi = new QHBoxLayout();
+  Cmb_Plan_Haftasi = new QComboBox(w);
+  auto* etiket = new QLabel(QStringLiteral("&Planın haftası:"), w);
+  etiket->setBuddy(Cmb_Plan_Haftasi);
+  plan_haftasi->addWidget(etiket);
+  plan_haftasi->addWidget(Cmb_Plan_Haftasi, 1);
+  d->addLayout(plan_haftasi);
+  connect(Cmb_Plan_Haftasi, &QComboBox::currentTextChanged, this, [this](const QString& metin) {
+    if (FDolduruluyor) return;
+    const auto secim = plan::Secim_Coz(S(metin));
+    std::string neden;
+    if (!secim || !FModel.Plan_Haftasi(*secim, neden)) Uyari(this, Q(neden));
+    Yenile();
+  });
   Hafta_Listesi = new QListWidget(w);
   d->addWidget(Hafta_Listesi, 1);
   auto* dugmeler = new QHBoxLayout();
@@ -474,6 +488,10 @@ void TFormYillikPlan::Yenile() {
     auto* s = new QListWidgetItem(Q(h.Ad + " — " + h.Dosya + (p.Hafta.Hafta == h.Ad ? " (planın haftası)" : "")), Hafta_Listesi);
     s->setToolTip(Q(FModel.Yil_Plani().Hafta_Yolu(h)));
   }
+  Cmb_Plan_Haftasi->clear();
+  for (const auto& h : p.Haftalar) Cmb_Plan_Haftasi->addItem(Q(h.Ad));
+  if (Cmb_Plan_Haftasi->findText(Q(p.Hafta.Metin())) < 0) Cmb_Plan_Haftasi->addItem(Q(p.Hafta.Metin()));
+  Cmb_Plan_Haftasi->setCurrentText(Q(p.Hafta.Metin()));
   Chk_Tum_Cihazlar->setChecked(!p.Cihazlar_Verildi);
   Cihaz_Listesi->clear();
   std::vector<std::string> adlar;

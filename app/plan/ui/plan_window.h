@@ -12,6 +12,7 @@
 #include "fleet/fleet.h"
 
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -59,6 +60,7 @@ class TFormYillikPlan : public QDialog {
   QLineEdit* Edit_Secim;
   QListWidget* Sorun_Listesi;
   QListWidget* Hafta_Listesi;
+  QComboBox* Cmb_Plan_Haftasi;  // the week of dates no rule names
   QListWidget* Cihaz_Listesi;
   QCheckBox* Chk_Tum_Cihazlar;
   QCheckBox* Chk_Milli;
