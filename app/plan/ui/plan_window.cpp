@@ -376,6 +376,7 @@ QWidget* TFormYillikPlan::Uygulama_Sekmesi() {
   Uygulama_Listesi->setColumnWidth(1, 120);
   // The outcome names the days written: it wraps rather than hides.
   Uygulama_Listesi->setWordWrap(true);
+  Uygulama_Listesi->setTextElideMode(Qt::ElideNone);
   d->addWidget(Uygulama_Listesi, 1);
   Label_Uygulama = new QLabel(w);
   Label_Uygulama->setWordWrap(true);
@@ -744,6 +745,10 @@ void TFormYillikPlan::Simdi_Uygula() {
       filo::Satiri_Boya(*s, filo::kRenk_Tamam);
     else if (r.State != fleet::TState::stRunning && r.State != fleet::TState::stWaiting)
       filo::Satiri_Boya(*s, filo::kRenk_Hata);
+    // A longer outcome (the days written) takes more lines rather than being cut.
+    const int en = Uygulama_Listesi->header()->sectionSize(2) - 8;
+    const QRect alan = Uygulama_Listesi->fontMetrics().boundingRect(QRect(0, 0, en, 1000), Qt::TextWordWrap, s->text(2));
+    s->setSizeHint(2, QSize(en, alan.height() + 4));
   };
   Btn_Uygula->setEnabled(false);
   if (Calisiyor) Calisiyor(true);
