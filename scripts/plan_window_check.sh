@@ -108,6 +108,30 @@ done
 grep -q "^2026-12-06 .*normal" "$work/show.txt" || fail "plan show changed a date outside the range"
 echo "plan window check: a range made sessiz and saved; plan show agrees"
 
+# The mouse: 16 to 18 November dragged (window coordinates of the fixed layout), made
+# "sessiz" the same way; a hover over 29 October shows what decides it.
+xdotool mousemove --window "$win" 400 180 mousedown 1 mousemove --window "$win" 425 180 mousemove --window "$win" 450 180 mouseup 1
+sleep 0.3
+xdotool key ctrl+n
+rule=$(find_window "^Yeni Kural$") || fail "the rule dialog never appeared after a drag"
+xdotool windowfocus --sync "$rule"
+xdotool type --delay 30 "Sürüklenen"
+xdotool key alt+h End Return
+wait_for 50 sh -c "! xdotool search --onlyvisible --name '^Yeni Kural$'" || fail "the rule dialog did not close"
+xdotool windowfocus --sync "$win"
+xdotool key ctrl+s
+wait_for 50 grep -q "Sürüklenen" "$BELORA_PLAN" || fail "Kaydet did not write the dragged rule"
+"$build/tools/belora-cli" plan show --date 2026-11-15 --days 4 >"$work/show.txt" 2>&1 || fail "plan show refused the saved plan"
+for d in 2026-11-16 2026-11-17 2026-11-18; do
+  grep -q "^$d .*sessiz *dönem: Sürüklenen" "$work/show.txt" || fail "the drag did not make $d sessiz"
+done
+grep -q "^2026-11-15 .*dönem: Sürüklenen" "$work/show.txt" && fail "the drag reached beyond its dates"
+xdotool mousemove --window "$win" 288 205
+sleep 1.5
+eval "$(xdotool getwindowgeometry --shell "$win")"
+import -window root -crop "520x300+$((X + 150))+$((Y + 120))" +repage "$shot_dir/year-plan-hover-xvfb.png"
+echo "plan window check: a dragged range made sessiz; the hover photographed ($shot_dir/year-plan-hover-xvfb.png)"
+
 # A date with bells for the photograph: 28 October, the eve of the national holiday.
 xdotool key alt+s
 xdotool type --delay 30 "2026-10-28"

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
+#include "app/core/program_folders.h"
 #include "app/plan/plan_apply.h"
 #include "app/plan/plan_model.h"
 #include "plan/plan_file.h"
@@ -265,6 +267,19 @@ TEST(PlanApply, thePlansControllersInItsOrderOrTheWholeList) {
   ASSERT_EQ(s.size(), 2u);
   EXPECT_EQ(s[0].Port, 3u);
   EXPECT_EQ(s[1].Port, 1u);
+}
+
+TEST(PlanFile, theWindowAndTheCommandLineDefaultToBeloraPlanElsePlanTomlInSettings) {
+  const char* once = std::getenv("BELORA_PLAN");
+  const std::string saklanan = once ? once : "";
+  ::unsetenv("BELORA_PLAN");
+  EXPECT_EQ(Default_Plan_File("/etc/belora/"), "/etc/belora/plan.toml");
+  ::setenv("BELORA_PLAN", "/srv/okul.toml", 1);
+  EXPECT_EQ(Default_Plan_File("/etc/belora/"), "/srv/okul.toml");
+  if (once)
+    ::setenv("BELORA_PLAN", saklanan.c_str(), 1);
+  else
+    ::unsetenv("BELORA_PLAN");
 }
 
 TEST(PlanYear, schoolYearStartsInSeptember) {
