@@ -126,6 +126,37 @@ class PlanWindowTest : public QObject {
     QCOMPARE(satir->toolTip(0), QStringLiteral("olmadı"));
   }
 
+  void withoutAPlanANewOneIsStartedFromAWeekFile() {
+    test::TempDir dir;
+    const QString plan = QString::fromStdString(dir.File("plan.toml"));
+    TFormYillikPlan w({});
+    QStringList sorulan;
+    w.Dialog_Goster = [&](QDialog& d) {
+      auto* kutu = qobject_cast<QMessageBox*>(&d);
+      if (!kutu) return int(QDialog::Rejected);
+      sorulan << kutu->text();
+      for (QAbstractButton* b : kutu->buttons())
+        if (b->text() == "Yeni Plan…") b->click();
+      return 0;
+    };
+    w.Dosya_Sor = [](const QString&, const QString&, bool) {
+      return QStringLiteral(BELORA_EXAMPLES_DIR "/yillik-plan/haftalar/normal.zil");
+    };
+    QVERIFY(w.Plan_Bul(plan));
+    QCOMPARE(sorulan.size(), 1);
+    QVERIFY(w.Model().Kurulu());
+    QVERIFY(w.Model().Kaydedilmemis());
+    QVERIFY(w.Kaydet());
+    plan::TYil_Plani okunan;
+    std::vector<plan::TPlan_Sorunu> sorunlar;
+    QVERIFY(okunan.Yukle(plan.toStdString(), nullptr, sorunlar));
+    QCOMPARE(okunan.Karar({2026, 10, 27}).Secim.Hafta, std::string("normal"));
+    // Given up: no plan, no window.
+    TFormYillikPlan vazgecen({});
+    vazgecen.Dialog_Goster = [](QDialog&) { return 0; };
+    QVERIFY(!vazgecen.Plan_Bul(QString::fromStdString(dir.File("yok.toml"))));
+  }
+
   void theYearPrintsToAPdfOfTwoPages() {
     test::TempDir dir;
     TFormYillikPlan w({});
