@@ -1,6 +1,7 @@
 #include "app/plan/plan_service.h"
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <ctime>
@@ -95,6 +96,8 @@ TServis_Durumu Servis_Durumu(const TKomut_Calistirici& Calistir, journal::TJourn
   if (Journal) d.Son_Calisma = Son_Calisma(*Journal);
   return d;
 }
+
+bool Yonetici() { return geteuid() == 0; }
 
 std::vector<std::string> Etkinlestirme_Komutu(bool Root) {
   std::vector<std::string> k = {"systemctl", "enable", "--now", kZamanlayici};

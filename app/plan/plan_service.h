@@ -32,6 +32,8 @@ struct TServis_Durumu {
   std::string Metin() const;
 };
 
+// The program runs as the system's administrator.
+bool Yonetici();
 // Journal may be null (no journal).
 TServis_Durumu Servis_Durumu(const TKomut_Calistirici& Calistir, journal::TJournal* Journal, bool Root);
 // The command that turns the timer on for this user: systemctl itself as root, else through pkexec.

@@ -1,7 +1,5 @@
 #include "app/plan/ui/plan_window.h"
 
-#include <unistd.h>
-
 #include <QCheckBox>
 #include <QRegularExpression>
 #include <QComboBox>
@@ -400,7 +398,7 @@ QWidget* TFormYillikPlan::Uygulama_Sekmesi() {
   connect(yenile, &QPushButton::clicked, this, [this] { Servisi_Yenile(); });
   connect(Btn_Servis, &QPushButton::clicked, this, [this] {
     std::string cikti;
-    if (Komut(Etkinlestirme_Komutu(geteuid() == 0), cikti) != 0)
+    if (Komut(Etkinlestirme_Komutu(Yonetici()), cikti) != 0)
       Uyari(this, QStringLiteral("Otomatik uygulama açılamadı. Şu komutla açılabilir:\n%1").arg(kElle_Komut));
     Servisi_Yenile();
   });
@@ -417,7 +415,7 @@ void TFormYillikPlan::Servisi_Yenile() {
     std::string hata;
     if (!j->Ac(yol, hata)) j.reset();
   }
-  const TServis_Durumu d = Servis_Durumu(Komut, j.get(), geteuid() == 0);
+  const TServis_Durumu d = Servis_Durumu(Komut, j.get(), Yonetici());
   Label_Servis->setText(Q(d.Metin()));
   Btn_Servis->setVisible(d.Kurulu && !d.Etkin && d.Etkinlestirilebilir);
 }
