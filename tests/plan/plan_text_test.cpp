@@ -197,6 +197,22 @@ TEST(PlanText, newRulesOfAKindTheFileLacksGoWhereAFreshFileHasThem) {
             "national = true\n");
 }
 
+TEST(PlanText, newLinesEndAsTheFileEnds) {
+  std::string eski;
+  for (char c : kMetin) eski += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  TPlan p = Oku(eski);
+  EXPECT_EQ(Plan_Metni(p, eski), eski);
+  p.Gunler.push_back({T("2027-03-18"), "", {"yarim", 0}, 0});
+  p.Ad = "yeni";
+  const std::string metin = Plan_Metni(p, eski);
+  EXPECT_TRUE(Ayni_Plan(Oku(metin), p));
+  EXPECT_NE(metin.find("\r\nname = \"yeni\"\r\n"), std::string::npos) << metin;
+  EXPECT_NE(metin.find("week = \"normal:Cuma\"\r\n\r\n[[day]]\r\ndate = 2027-03-18\r\nweek = \"yarim\"\r\n\r\n[holidays]\r\n"),
+            std::string::npos)
+      << metin;
+  for (size_t i = metin.find('\n'); i != std::string::npos; i = metin.find('\n', i + 1)) ASSERT_EQ(metin[i - 1], '\r');
+}
+
 TEST(PlanText, whatCanNotBeKeptFallsBackToAFreshText) {
   struct Case {
     const char* why;
@@ -289,6 +305,33 @@ TEST(PlanSave, anEditIsWrittenAsItsText) {
   TYil_Plani yp;
   EXPECT_TRUE(yp.Yukle(dosya, &cihazlar, sorunlar));
   EXPECT_EQ(yp.Karar(T("2027-03-18")).Kural, "Çanakkale Zaferi");
+}
+
+TEST(PlanSave, aSecondSaveKnowsTheRulesByTheirLinesInTheFirstOnesText) {
+  TPlan_Klasoru k;
+  const std::string dosya = k.Yaz("plan.toml", kMetin);
+  TPlan p = Oku(kMetin, dosya);
+  // Lines above every rule: each rule's line moves.
+  p.Cihazlar_Verildi = true;
+  p.Cihazlar = {"Ana Bina"};
+  p.Haftalar.push_back({"ek", "normal.zil", 0});
+  std::vector<TPlan_Sorunu> sorunlar;
+  std::string ilk;
+  ASSERT_TRUE(Plan_Kaydet(dosya, p, kMetin, nullptr, sorunlar, &ilk));
+  p = Metindeki_Yerleri(p, ilk);
+  p.Donemler[0].Bitis = T("2026-11-14");
+  std::swap(p.Gunler[0], p.Gunler[1]);
+  std::string ikinci;
+  ASSERT_TRUE(Plan_Kaydet(dosya, p, ilk, nullptr, sorunlar, &ikinci));
+  for (const auto& s : sorunlar) ADD_FAILURE() << s.Metin();
+  EXPECT_NE(ikinci.find("to   = 2026-11-14\nweek = \"sinav\"\n\n# Yarıyıl: hiç zil yok\n[[period]]\nname = \"Yarıyıl"),
+            std::string::npos)
+      << ikinci;
+  EXPECT_NE(ikinci.find("\n# Perşembe, Cuma gibi\n[[day]]\ndate = 2026-12-24\nweek = \"normal:Cuma\"\n\n[[day]]\n"
+                        "date = 2026-10-28\n"),
+            std::string::npos)
+      << ikinci;
+  EXPECT_EQ(Dosya_Metni(dosya), ikinci);
 }
 
 TEST(PlanSave, aPlanWithAProblemIsNotWrittenAndTheProblemIsOnItsRule) {
