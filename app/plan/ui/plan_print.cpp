@@ -41,7 +41,7 @@ int Plani_Boya(QPagedPaintDevice& Aygit, const TPlan_Modeli& M, int Yil) {
   const double baslik = p.fontMetrics().height() * 1.5;
   const QString ad = M.Plan().Ad.empty() ? QFileInfo(Q(M.Dosya())).fileName() : Q(M.Plan().Ad);
   p.drawText(QRectF(alan.left(), alan.top(), alan.width(), baslik), Qt::AlignLeft | Qt::AlignVCenter,
-             QStringLiteral("%1 — %2–%3 Eğitim Yılı").arg(ad).arg(Yil).arg(Yil + 1));
+             QStringLiteral("%1 — Eylül %2 – Ağustos %3").arg(ad).arg(Yil).arg(Yil + 1));
   p.setFont(Yazi(8));
   TTakvim_Gorunumu g;
   g.Yil = Yil;

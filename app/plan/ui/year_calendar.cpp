@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolTip>
+#include <algorithm>
 #include <array>
 
 namespace belora::app::yillik {
@@ -42,10 +43,13 @@ std::pair<int, int> Yeri(TTarih d) {
 }
 
 void Tarami(QPainter& P, const QRectF& r) {
+  // Spaced by the cell, not by device pixels, so a 1200 dpi page shows lines, not grey.
+  const double aralik = std::max(4.0, r.height() / 4);
   P.save();
   P.setClipRect(r);
-  P.setPen(QPen(QColor(0x80, 0x80, 0x80), 1));
-  for (double x = r.left() - r.height(); x < r.right(); x += 5) P.drawLine(QPointF(x, r.bottom()), QPointF(x + r.height(), r.top()));
+  P.setPen(QPen(QColor(0x80, 0x80, 0x80), std::max(1.0, r.height() / 25)));
+  for (double x = r.left() - r.height(); x < r.right(); x += aralik)
+    P.drawLine(QPointF(x, r.bottom()), QPointF(x + r.height(), r.top()));
   P.restore();
 }
 
