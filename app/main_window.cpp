@@ -20,6 +20,9 @@
 #endif
 #include "app/netconfig/network_window.h"
 #include "app/printing/week_print.h"
+#ifdef BELORA_PLAN_UI
+#include "app/plan/ui/plan_window.h"
+#endif
 #include "app/startup.h"
 #include "devicelib/result_text.h"
 #include "platform/hooks.h"
@@ -391,6 +394,19 @@ void TFormMain::Saat_Durumu() {
   d.Calisiyor = [this](bool c) { Aktarimi_Tut(c); };
   Goster(d);
   Aktarimi_Tut(false);
+}
+
+void TFormMain::Yillik_Plan() {
+#ifdef BELORA_PLAN_UI
+  if (FAktarim.Mesgul()) return;
+  FAktarim.Baglantiyi_Kapat();
+  yillik::TFormYillikPlan d(fleet::From_List(FDefter.Liste()), this);
+  d.Calisiyor = [this](bool c) { Aktarimi_Tut(c); };
+  d.Dialog_Goster = Dialog_Goster;
+  if (!d.Plan_Bul(QString::fromStdString(Default_Plan_File(Settings_Folder())))) return;
+  Goster(d);
+  Aktarimi_Tut(false);
+#endif
 }
 
 void TFormMain::Yazdir(bool Yalniz_Secili_Gun) {

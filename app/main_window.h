@@ -54,7 +54,8 @@ struct TAnaPencereDenetimleri {
   QAction* Act_Tum_Programlari_Sil;
   QAction* Act_Tum_Cihazlara_Yaz;
   QAction* Act_Saat_Durumu;
-  QAction* Act_Gecmis;  // null where the program keeps no journal
+  QAction* Act_Yillik_Plan = nullptr;  // only where the year plan is built
+  QAction* Act_Gecmis = nullptr;  // null where the program keeps no journal
   QAction* Act_Yazdir;
   QAction* Act_Gunu_Yazdir;
   QAction* Act_Pdf;
@@ -107,6 +108,8 @@ class TFormMain : public QMainWindow {
   void Tum_Cihazlara_Yaz();
   // Every controller's clock against the PC's.
   void Saat_Durumu();
+  // "Yıllık Plan": the program's year plan (or a new one) in a window of its own.
+  void Yillik_Plan();
   // "Geçmiş": the journal, in a window of its own that stays open beside this one.
   void Gecmis();
   // The week (or only the selected day) through the print preview.

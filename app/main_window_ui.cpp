@@ -59,6 +59,11 @@ void TFormMain::Arayuzu_Kur() {
   FUi.Act_Cihaz_Ayarlari = arac->addAction(QIcon(resimler[widgets::rsAyarlar]), "Cihaz Ayarları");
   FUi.Act_Tum_Cihazlara_Yaz = arac->addAction(QIcon(resimler[widgets::rsZil]), "Tüm Cihazlara Yaz");
   FUi.Act_Saat_Durumu = arac->addAction(QIcon(resimler[widgets::rsSaat]), "Saat Durumu");
+#ifdef BELORA_PLAN_UI
+  FUi.Act_Yillik_Plan = arac->addAction(QIcon(resimler[widgets::rsAc]), "Yıllık Plan");
+  FUi.Act_Yillik_Plan->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Y));
+  connect(FUi.Act_Yillik_Plan, &QAction::triggered, this, [this] { Yillik_Plan(); });
+#endif
 #ifdef BELORA_JOURNAL
   FUi.Act_Gecmis = arac->addAction(style()->standardIcon(QStyle::SP_FileDialogDetailedView), "Geçmiş");
   FUi.Act_Gecmis->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
@@ -222,6 +227,7 @@ void TFormMain::Menuleri_Kur() {
   // The tool bar's two actions, shared so both places stay in step.
   dosya->addAction(FUi.Act_Tum_Cihazlara_Yaz);
   dosya->addAction(FUi.Act_Saat_Durumu);
+  if (FUi.Act_Yillik_Plan) dosya->addAction(FUi.Act_Yillik_Plan);
   if (FUi.Act_Gecmis) dosya->addAction(FUi.Act_Gecmis);
   dosya->addSeparator();
   FUi.Act_Yazdir = dosya->addAction("Yazdır…");

@@ -145,4 +145,9 @@ void Set_Settings_Folder(const std::string& folder) {
   g_settings_override = folder.empty() ? std::string() : With_Separator(folder);
 }
 
+std::string Default_Plan_File(const std::string& Settings) {
+  if (const char* env = std::getenv("BELORA_PLAN"); env && *env) return env;
+  return Settings + "plan.toml";
+}
+
 }  // namespace belora::app

@@ -13,6 +13,10 @@ std::string Settings_Folder();
 // The per-user fallback: $XDG_CONFIG_HOME/belora/ or ~/.config/belora/ (created on demand).
 std::string User_Config_Folder();
 
+// The year plan the window and the command line use when none is named: $BELORA_PLAN, else
+// "plan.toml" in Settings (a settings folder ending with a separator).
+std::string Default_Plan_File(const std::string& Settings);
+
 // For tests and embedding: fix the folders instead of looking them up. Empty clears.
 void Set_Executable_Folder(const std::string& folder);
 void Set_Settings_Folder(const std::string& folder);

@@ -1,8 +1,9 @@
 // The year plan: check it, show what rings on which date, a month at a glance.
 #include <cstdio>
-#include <cstdlib>
 #include <map>
 
+#include "app/core/program_folders.h"
+#include "app/plan/plan_apply.h"
 #include "plan/plan_file.h"
 #include "plan/year_plan.h"
 #include "platform/codepage.h"
@@ -25,9 +26,7 @@ using plan::TYil_Plani;
 constexpr int kEn_Cok_Gun = 800;
 
 std::string Plan_Yolu(const std::string& verilen) {
-  if (!verilen.empty()) return verilen;
-  if (const char* env = std::getenv("BELORA_PLAN"); env && *env) return env;
-  return Ayar_Klasoru() + "plan.toml";
+  return verilen.empty() ? app::Default_Plan_File(Ayar_Klasoru()) : verilen;
 }
 
 const char* Tur_Metni(TKural_Turu t) {
@@ -129,19 +128,6 @@ int Show(TOrtam& o, const std::string& dosya_arg, const std::string& tarih, cons
   return kBasari;
 }
 
-// The plan's controllers in its order, or the whole list when it names none.
-std::vector<fleet::TController> Planin_Cihazlari(const plan::TPlan& p, const std::vector<fleet::TController>& liste) {
-  if (!p.Cihazlar_Verildi) return liste;
-  std::vector<fleet::TController> secilen;
-  for (const auto& ad : p.Cihazlar)
-    for (const auto& c : liste)
-      if (c.Name == ad) {
-        secilen.push_back(c);
-        break;
-      }
-  return secilen;
-}
-
 int Apply(TOrtam& o, const std::string& dosya_arg, const std::string& tarih, const std::string& ini,
           const std::string& paralel, bool kuru) {
   int rc = 0;
@@ -150,19 +136,18 @@ int Apply(TOrtam& o, const std::string& dosya_arg, const std::string& tarih, con
   TYil_Plani p;
   std::vector<fleet::TController> liste;
   if (!Plan_Yukle(o, Plan_Yolu(dosya_arg), true, ini, p, rc, &liste)) return rc;
-  const std::vector<fleet::TController> cihazlar = Planin_Cihazlari(p.Plan(), liste);
-  TZilGunleri hafta;
-  p.Yuvarlanan_Hafta(d, hafta);
+  app::yillik::TUygulama u;
+  app::yillik::Uygulamayi_Hazirla(p, liste, d, kuru, u);
   if (!o.quiet) {
     o.err << d.Metin() << " için yedi günlük program:";
     for (const auto& k : p.Yuvarlanan_Kararlar(d))
       o.err << " " << Gun_Adi(k.Tarih.Hafta_Gunu()) << "=" << k.Secim.Metin();
     o.err << (kuru ? " (deneme: hiçbir şey yazılmaz)\n" : "\n");
   }
-  const fleet::TApply_Options secenek{double(p.Plan().Saat_Siniri), kuru, d.Metin() + " haftası"};
-  return Listeyi_Calistir(
-      o, cihazlar, paralel, false,
-      [&](fleet::TFleetRun& run, const std::vector<fleet::TController>& l) { return run.Apply_Week(l, hafta, secenek); });
+  return Listeyi_Calistir(o, u.Cihazlar, paralel, false,
+                          [&](fleet::TFleetRun& run, const std::vector<fleet::TController>& l) {
+                            return run.Apply_Week(l, u.Hafta, u.Secenek);
+                          });
 }
 
 // One letter per named week, its own first letter where free: a month's cell is "28y*".

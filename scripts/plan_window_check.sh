@@ -1,0 +1,163 @@
+#!/usr/bin/env bash
+# "Yıllık Plan" in a real X window (Xvfb), started from the program's main window against a
+# simulated controller, with a copy of the example plan as the program's plan: a range is
+# selected by the keyboard and made "sessiz", the plan is saved and the command line's
+# "plan show" must agree; "Şimdi Uygula" must bring the simulator the plan's week and write
+# the journal; the window is photographed showing a whole year.
+#   BELORA_BUILD_DIR   build folder holding app/belora and tools/ (default: build)
+#   BELORA_SHOT_DIR    where the screenshots go (default: docs/screenshots)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${BELORA_BUILD_DIR:-build}
+shot_dir=${BELORA_SHOT_DIR:-docs/screenshots}
+
+scripts/deps.sh xvfb xauth xdotool imagemagick
+
+# Nothing here broadcasts, but the program's own start may look at adapters: as root the
+# check runs in a network namespace of its own, where only loopback exists.
+if [ -z "${BELORA_OWN_NETWORK:-}" ] && [ "$(id -u)" -eq 0 ] && unshare -n true 2>/dev/null; then
+  exec env BELORA_OWN_NETWORK=1 unshare -n "$0" "$@"
+fi
+[ "${BELORA_OWN_NETWORK:-}" = 1 ] && ip link set lo up
+
+for exe in app/belora tools/belora-sim tools/belora-cli; do
+  [ -x "$build/$exe" ] || { echo "plan window check: $build/$exe is missing (build with the GUI)" >&2; exit 1; }
+done
+
+work=$(mktemp -d)
+xvfb_pid='' sim_pid='' app_pid=''
+stop() {
+  local pid
+  for pid in $app_pid $sim_pid $xvfb_pid; do
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
+  rm -rf "$work"
+}
+trap stop EXIT
+
+fail() {
+  echo "plan window check: $*" >&2
+  for f in "$work"/*.log "$work"/*.txt; do
+    [ -s "$f" ] && { echo "--- $(basename "$f")"; tail -n 20 "$f"; } >&2
+  done
+  exit 1
+}
+
+. scripts/x_session.sh
+start_xvfb
+
+"$build/tools/belora-sim" --listen 127.0.0.1:0 --state "$work/sim.state" >"$work/sim.log" 2>&1 &
+sim_pid=$!
+wait_for 50 grep -q "^listening on " "$work/sim.log" || fail "the simulator did not start"
+address=$(sed -n '1s/^listening on //p' "$work/sim.log")
+
+export BELORA_CONFIG_DIR="$work/config" XDG_RUNTIME_DIR="$work/runtime"
+export BELORA_PLAN="$work/plan/plan.toml" BELORA_JOURNAL="$work/journal.sqlite"
+mkdir -p "$BELORA_CONFIG_DIR"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+cp -r examples/yillik-plan "$work/plan"
+# The plan names its controllers: they must be in the list.
+sed -i 's/^# controllers = .*/controllers = ["Ana Bina"]/' "$BELORA_PLAN"
+"$build/tools/belora-cli" controllers add "Ana Bina" "$address" >/dev/null
+"$build/tools/belora-cli" plan check >"$work/check.txt" 2>&1 || fail "the example plan does not pass plan check"
+
+env -u QT_QPA_PLATFORM "$build/app/belora" >"$work/belora.log" 2>&1 &
+app_pid=$!
+login=$(find_window "Kontrol Sistemi") || fail "the login window never appeared"
+type_first_login "$login"
+xdotool key Return
+main=$(find_window "Belora 8\.2") || fail "the main window never appeared after the login"
+xdotool windowfocus --sync "$main"
+sleep 0.5
+
+photo() {
+  local geometry
+  geometry=$(xdotool getwindowgeometry --shell "$1")
+  eval "$geometry"
+  mkdir -p "$(dirname "$2")"
+  import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$2"
+}
+
+# "Yıllık Plan" (Ctrl+Y, also on the tool bar and in "Dosya").
+xdotool key ctrl+y
+win=$(find_window "^Yıllık Plan") || fail "the year plan window never appeared"
+xdotool windowfocus --sync "$win"
+sleep 0.5
+eval "$(xdotool getwindowgeometry --shell "$win")"
+[ "$WIDTH" -le 1280 ] && [ "$HEIGHT" -le 800 ] || fail "the window (${WIDTH}x$HEIGHT) does not fit 1280x800"
+
+# The selection typed (Alt+S), then Ctrl+N: a rule of the range, "sessiz" (last of the weeks).
+xdotool key alt+s
+xdotool type --delay 30 "2026-12-07 2026-12-09"
+xdotool key Return
+sleep 0.3
+xdotool key ctrl+n
+rule=$(find_window "^Yeni Kural$") || fail "the rule dialog never appeared"
+xdotool windowfocus --sync "$rule"
+xdotool type --delay 30 "Kar tatili"
+xdotool key alt+h End Return
+wait_for 50 sh -c "! xdotool search --onlyvisible --name '^Yeni Kural$'" || fail "the rule dialog did not close"
+xdotool windowfocus --sync "$win"
+xdotool key ctrl+s
+wait_for 50 grep -q "Kar tatili" "$BELORA_PLAN" || fail "Kaydet did not write the plan"
+"$build/tools/belora-cli" plan show --date 2026-12-06 --days 4 >"$work/show.txt" 2>&1 || fail "plan show refused the saved plan"
+for d in 2026-12-07 2026-12-08 2026-12-09; do
+  grep -q "^$d .*sessiz *dönem: Kar tatili — 0 zil" "$work/show.txt" || fail "plan show does not make $d sessiz"
+done
+grep -q "^2026-12-06 .*normal" "$work/show.txt" || fail "plan show changed a date outside the range"
+echo "plan window check: a range made sessiz and saved; plan show agrees"
+
+# The mouse: 16 to 18 November dragged (window coordinates of the fixed layout), made
+# "sessiz" the same way; a hover over 29 October shows what decides it.
+xdotool mousemove --window "$win" 400 180 mousedown 1 mousemove --window "$win" 425 180 mousemove --window "$win" 450 180 mouseup 1
+sleep 0.3
+xdotool key ctrl+n
+rule=$(find_window "^Yeni Kural$") || fail "the rule dialog never appeared after a drag"
+xdotool windowfocus --sync "$rule"
+xdotool type --delay 30 "Sürüklenen"
+xdotool key alt+h End Return
+wait_for 50 sh -c "! xdotool search --onlyvisible --name '^Yeni Kural$'" || fail "the rule dialog did not close"
+xdotool windowfocus --sync "$win"
+xdotool key ctrl+s
+wait_for 50 grep -q "Sürüklenen" "$BELORA_PLAN" || fail "Kaydet did not write the dragged rule"
+"$build/tools/belora-cli" plan show --date 2026-11-15 --days 4 >"$work/show.txt" 2>&1 || fail "plan show refused the saved plan"
+for d in 2026-11-16 2026-11-17 2026-11-18; do
+  grep -q "^$d .*sessiz *dönem: Sürüklenen" "$work/show.txt" || fail "the drag did not make $d sessiz"
+done
+grep -q "^2026-11-15 .*dönem: Sürüklenen" "$work/show.txt" && fail "the drag reached beyond its dates"
+xdotool mousemove --window "$win" 288 205
+sleep 1.5
+eval "$(xdotool getwindowgeometry --shell "$win")"
+import -window root -crop "520x300+$((X + 150))+$((Y + 120))" +repage "$shot_dir/year-plan-hover-xvfb.png"
+echo "plan window check: a dragged range made sessiz; the hover photographed ($shot_dir/year-plan-hover-xvfb.png)"
+
+# A date with bells for the photograph: 28 October, the eve of the national holiday.
+xdotool key alt+s
+xdotool type --delay 30 "2026-10-28"
+xdotool key Return
+sleep 0.5
+photo "$win" "$shot_dir/year-plan-xvfb.png"
+echo "plan window check: screenshot saved to $shot_dir/year-plan-xvfb.png"
+
+# "Şimdi Uygula" (F5): the simulator must then hold today's seven days of the plan.
+xdotool key F5
+applied=false
+for _ in $(seq 100); do
+  if "$build/tools/belora-cli" history --json >"$work/history.txt" 2>&1 && grep -q '"plan uygulama"' "$work/history.txt"; then
+    applied=true
+    break
+  fi
+  sleep 0.2
+done
+$applied || fail "Şimdi Uygula wrote nothing to the journal"
+grep -q '"pencere"' "$work/history.txt" || fail "the journal entry does not name the window"
+"$build/tools/belora-cli" plan apply --dry-run >"$work/dry.txt" 2>&1 && grep -q "Ana Bina .* Aynı" "$work/dry.txt" ||
+  fail "after Şimdi Uygula the simulator does not hold the plan's week"
+sleep 0.5
+photo "$win" "$shot_dir/year-plan-apply-xvfb.png"
+echo "plan window check: Şimdi Uygula wrote the week and the journal ($shot_dir/year-plan-apply-xvfb.png)"
+
+xdotool key Escape
+wait_for 50 sh -c "! xdotool search --onlyvisible --name '^Yıllık Plan'" || fail "Escape did not close the saved plan's window"
+echo "plan window check: passed"
