@@ -3,7 +3,8 @@
 # simulated controller, with a copy of the example plan as the program's plan: a range is
 # selected by the keyboard and made "sessiz", the plan is saved and the command line's
 # "plan show" must agree; "Şimdi Uygula" must bring the simulator the plan's week and write
-# the journal; the window is photographed showing a whole year.
+# the journal; the window is photographed showing a whole year. Last "Geçmiş" must show
+# that apply.
 #   BELORA_BUILD_DIR   build folder holding app/belora and tools/ (default: build)
 #   BELORA_SHOT_DIR    where the screenshots go (default: docs/screenshots)
 set -euo pipefail
@@ -11,7 +12,7 @@ cd "$(dirname "$0")/.."
 build=${BELORA_BUILD_DIR:-build}
 shot_dir=${BELORA_SHOT_DIR:-docs/screenshots}
 
-scripts/deps.sh xvfb xauth xdotool imagemagick
+scripts/deps.sh xvfb xauth xdotool imagemagick xclip
 
 # Nothing here broadcasts, but the program's own start may look at adapters: as root the
 # check runs in a network namespace of its own, where only loopback exists.
@@ -160,4 +161,22 @@ echo "plan window check: Şimdi Uygula wrote the week and the journal ($shot_dir
 
 xdotool key Escape
 wait_for 50 sh -c "! xdotool search --onlyvisible --name '^Yıllık Plan'" || fail "Escape did not close the saved plan's window"
+
+# "Geçmiş" (Ctrl+H) must show that write: its action filter is picked by the keyboard ("p"
+# for "plan uygulama"), then the rows are copied from the table and read back.
+xdotool windowfocus --sync "$main"
+xdotool key ctrl+h
+history=$(find_window "^Geçmiş$") || fail "Ctrl+H did not open \"Geçmiş\""
+xdotool windowfocus --sync "$history"
+sleep 0.3
+xdotool key Tab
+xdotool type --delay 50 "p"
+sleep 0.5
+xdotool key Tab Tab Tab Tab ctrl+a ctrl+c
+sleep 0.3
+xclip -o -selection clipboard >"$work/clipboard.txt" 2>/dev/null || true
+grep -q $'\tpencere\tAna Bina\t'"$address"$'\tplan uygulama\tBaşarılı\t' "$work/clipboard.txt" ||
+  fail "\"Geçmiş\" does not show the window's plan apply"
+photo "$history" "$shot_dir/history-plan-xvfb.png"
+echo "plan window check: \"Geçmiş\" shows the apply ($shot_dir/history-plan-xvfb.png)"
 echo "plan window check: passed"

@@ -6,8 +6,8 @@
 #   3. a short libFuzzer run over each reader of outside bytes (frames, both schedule file
 #      formats, INI files, module records, the search buffer, bootloader replies and firmware
 #      files), BELORA_FUZZ_SECONDS each;
-#   4. the program in a real window under Xvfb (scripts/window_check.sh), and its journal
-#      window "Geçmiş" (scripts/history_check.sh);
+#   4. the program in a real window under Xvfb (scripts/window_check.sh), its year plan
+#      (scripts/plan_window_check.sh) and its journal window "Geçmiş" (scripts/history_check.sh);
 #   5. the Debian package built from that build, installed, started and removed
 #      (scripts/package_check.sh);
 #   6. everything without Qt cross-built for Windows and tested under Wine
@@ -57,6 +57,7 @@ done
 
 echo "== the program in a real window (Xvfb)"
 scripts/window_check.sh
+scripts/plan_window_check.sh
 scripts/history_check.sh
 
 echo "== the Debian package: build, install, start, remove"
