@@ -42,13 +42,9 @@ bool TZilGunleri::Tum_Gunlerin_Programlarini_Cihazdan_Yukle(const TDevicesLib::T
 bool TZilGunleri::Gun_Programlarini_Cihaza_Yaz(uint8_t Gun, const TDevicesLib::TDeviceInfo& Cihaz) {
   const TZilSaatleri* day = this->Gun(Gun);
   if (!Devices || !day || day->Count() > kZil_Kapasitesi) return false;
-  TRings rings;
-  for (const auto& bell : *day) {
-    TRing* ring = rings.Add();
-    ring->StartTime = bell->StartTime;
-    ring->FinishTime = bell->FinishTime;
-    ring->RelayNum = bell->RelayNum;
-  }
+  std::vector<TRing> rings;
+  rings.reserve(size_t(day->Count()));
+  for (const auto& bell : *day) rings.emplace_back(bell->StartTime, bell->FinishTime, bell->RelayNum);
   return Devices->ADeviceLib().Write_Rings(Cihaz.Socket.Source, uint32_t(Cihaz.Socket.Port), kBell_Device_Num, Gun,
                                            rings);
 }
