@@ -152,12 +152,10 @@ std::vector<TResult> TFleetRun::Write_Week(const std::vector<TController>& Contr
   return Kaydet(detail::Run(Controllers, Parallel, FCancel, On_Result,
                             [&](TResult& r) {
                               TBaglanti b(r.Controller);
-                              TZilGunleri hafta;
-                              Kopyala(hafta, beklenen);
-                              hafta.Devices = &b.Devices;
-                              TSessiz_Gosterge g;
-                              if (!hafta.Tum_Gunlerin_Programlarini_Cihaza_Yaz(b.Cihaz, g))
-                                return Basarisiz(r, b.Lib(), "Yazılamadı");
+                              // Every worker writes the one sorted week; none needs a copy.
+                              for (int d = 1; d <= kGun_Sayisi; ++d)
+                                if (!Gunu_Cihaza_Yaz(*beklenen.Gun(d), uint8_t(d), b.Devices, b.Cihaz))
+                                  return Basarisiz(r, b.Lib(), "Yazılamadı");
                               Oku_Karsilastir(b, beklenen, r, "Geri okunamadı", "Geri okunan program farklı",
                                               "Yazıldı ve doğrulandı");
                             }),
@@ -242,11 +240,8 @@ std::vector<TResult> TFleetRun::Apply_Week(const std::vector<TController>& Contr
       r.State = TState::stOk;
       return bitir("Yazılacak: " + Gun_Listesi(r.Days));
     }
-    TZilGunleri hafta;
-    Kopyala(hafta, beklenen);
-    hafta.Devices = &b.Devices;
     for (int d : r.Days)
-      if (!hafta.Gun_Programlarini_Cihaza_Yaz(uint8_t(d), b.Cihaz)) return Basarisiz(r, b.Lib(), "Yazılamadı");
+      if (!Gunu_Cihaza_Yaz(*beklenen.Gun(d), uint8_t(d), b.Devices, b.Cihaz)) return Basarisiz(r, b.Lib(), "Yazılamadı");
     if (Oku_Karsilastir(b, beklenen, r, "Geri okunamadı", "Geri okunan program farklı", "Yazıldı ve doğrulandı") &&
         r.State == TState::stOk)
       bitir("Yazıldı ve doğrulandı: " + Gun_Listesi(r.Days));
