@@ -16,11 +16,6 @@ namespace {
 
 constexpr uint32_t kDevice_Num = 1;
 
-struct TSessiz_Gosterge : IGosterge {
-  void Set_Max(int) override {}
-  void Step_It() override {}
-};
-
 // One controller's registry and connection, for the length of its worker.
 struct TBaglanti {
   TDevicesLib Devices;
@@ -59,15 +54,11 @@ void Kopyala(TZilGunleri& hedef, const TZilGunleri& kaynak) {
 // Reads the controller's week and compares it with the sorted Beklenen; false when unread.
 bool Oku_Karsilastir(TBaglanti& b, const TZilGunleri& beklenen, TResult& r, const std::string& okunamadi,
                      const std::string& farkli, const std::string& ayni) {
-  TZilGunleri okunan;
-  okunan.Clear();
-  okunan.Devices = &b.Devices;
-  TSessiz_Gosterge g;
-  if (!okunan.Tum_Gunlerin_Programlarini_Cihazdan_Yukle(b.Cihaz, g)) {
+  std::vector<int> fark;
+  if (!Cihazla_Farkli_Gunler(beklenen, b.Devices, b.Cihaz, fark)) {
     Basarisiz(r, b.Lib(), okunamadi);
     return false;
   }
-  const std::vector<int> fark = Farkli_Gunler(beklenen, okunan);
   if (!fark.empty()) {
     r.State = TState::stFailed;
     r.Text = farkli + ": " + Gun_Listesi(fark);
@@ -204,12 +195,9 @@ std::vector<TResult> TFleetRun::Apply_Week(const std::vector<TController>& Contr
       return;
     }
     TBaglanti b(r.Controller);
-    TZilGunleri okunan;
-    okunan.Clear();
-    okunan.Devices = &b.Devices;
-    TSessiz_Gosterge g;
-    if (!okunan.Tum_Gunlerin_Programlarini_Cihazdan_Yukle(b.Cihaz, g)) return Basarisiz(r, b.Lib(), "Okunamadı");
-    r.Days = Farkli_Gunler(beklenen, okunan);
+    std::vector<int> fark;
+    if (!Cihazla_Farkli_Gunler(beklenen, b.Devices, b.Cihaz, fark)) return Basarisiz(r, b.Lib(), "Okunamadı");
+    r.Days = fark;
     std::string saat;
     if (Options.Clock_Limit_S > 0) {
       TResult s = r;

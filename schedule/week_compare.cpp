@@ -1,5 +1,7 @@
 #include "schedule/week_compare.h"
 
+#include <algorithm>
+
 #include "support/izaman.h"
 
 namespace belora {
@@ -24,13 +26,30 @@ struct TSatir {
   bool operator==(const TSatir&) const = default;
 };
 
+TSatir Satir(TDateTime Baslama, TDateTime Bitis, uint32_t Role) {
+  return {TRing::TimeToSecond(Baslama), TRing::TimeToSecond(Bitis), Role};
+}
+
+bool Caliyor(const TSatir& s) { return s.Baslama < s.Bitis; }
+
 std::vector<TSatir> Satirlar(const TZilSaatleri& Gun) {
   std::vector<TSatir> lines;
   lines.reserve(size_t(Gun.Count()));
-  for (const auto& z : Gun) {
-    const int64_t baslama = TRing::TimeToSecond(z->StartTime), bitis = TRing::TimeToSecond(z->FinishTime);
-    if (baslama < bitis) lines.push_back({baslama, bitis, z->RelayNum});
-  }
+  for (const auto& z : Gun)
+    if (const TSatir s = Satir(z->StartTime, z->FinishTime, z->RelayNum); Caliyor(s)) lines.push_back(s);
+  return lines;
+}
+
+// A day's rings as a week sorts them: the rings of a reply all carry one date, so by time
+// of day to the second, start first, equal ones in the order they came.
+std::vector<TSatir> Satirlar(const TRings& Gun) {
+  std::vector<TSatir> lines;
+  lines.reserve(size_t(Gun.Count()));
+  for (const auto& r : Gun)
+    if (const TSatir s = Satir(r->StartTime, r->FinishTime, r->RelayNum); Caliyor(s)) lines.push_back(s);
+  std::stable_sort(lines.begin(), lines.end(), [](const TSatir& x, const TSatir& y) {
+    return x.Baslama != y.Baslama ? x.Baslama < y.Baslama : x.Bitis < y.Bitis;
+  });
   return lines;
 }
 
@@ -41,6 +60,18 @@ std::vector<int> Farkli_Gunler(const TZilGunleri& Beklenen, const TZilGunleri& O
   for (int d = 1; d <= kGun_Sayisi; ++d)
     if (Satirlar(*Beklenen.Gun(d)) != Satirlar(*Okunan.Gun(d))) days.push_back(d);
   return days;
+}
+
+bool Cihazla_Farkli_Gunler(const TZilGunleri& Beklenen, TDevicesLib& Devices, const TDevicesLib::TDeviceInfo& Cihaz,
+                           std::vector<int>& Farkli) {
+  Farkli.clear();
+  for (int d = 1; d <= kGun_Sayisi; ++d) {
+    TRings rings;
+    if (!Devices.ADeviceLib().Read_Rings(Cihaz.Socket.Source, uint32_t(Cihaz.Socket.Port), 1, uint8_t(d), rings))
+      return false;
+    if (Satirlar(*Beklenen.Gun(d)) != Satirlar(rings)) Farkli.push_back(d);
+  }
+  return true;
 }
 
 }  // namespace belora
