@@ -32,8 +32,9 @@ std::string TADeviceLib::Device_Code_Meaning(uint8_t Cmd, uint8_t Code) {
   return std::string(Yanit_Kodu_Anlami(Cmd, Code));
 }
 
+template <class TAt>
 bool TADeviceLib::Write_Ring_Chunks(const std::string& Source, uint32_t Port, uint32_t Device_Num, uint8_t Day,
-                                    bool Long_Layout, const std::function<const TRing&(int)>& At) {
+                                    bool Long_Layout, const TAt& At) {
   TBytes chunk;
   chunk.reserve(kChunkEntries * bell_codec::kLongRecord + 1);
   for (int i = 0; i < TRings::RingsCapacity(); ++i) {

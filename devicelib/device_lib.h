@@ -2,7 +2,6 @@
 // channel of its own, refusing a second command while the channel is busy.
 #pragma once
 #include <atomic>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -241,8 +240,9 @@ class TADeviceLib {
   bool Device_Version(const std::string& Source, uint32_t Port, uint32_t Device_Num, uint32_t& Version);
   bool Write_Ring_Chunk(const std::string& Source, uint32_t Port, uint32_t Device_Num, const TBytes& Chunk);
   // The day's 200 records in chunks; At(i) is ring i with its relay as it goes out.
+  template <class TAt>
   bool Write_Ring_Chunks(const std::string& Source, uint32_t Port, uint32_t Device_Num, uint8_t Day, bool Long_Layout,
-                         const std::function<const TRing&(int)>& At);
+                         const TAt& At);
   // A reply of code 0 whose payload the command cannot use: a failure of its own.
   bool Unusable_Reply() { return Program_Failure(rcBadReply); }
   // Ends the command with a code of the program's own; false.
