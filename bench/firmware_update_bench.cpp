@@ -202,6 +202,9 @@ int main(int argc, char** argv) {
   }
   char dir[] = "/tmp/belora-fwbench-XXXXXX";
   if (!::mkdtemp(dir)) return 1;
+  // Every update is journalled, as the operator's would be, but into the run's own folder.
+  const std::string journal = std::string(dir) + "/journal.sqlite";
+  ::setenv("BELORA_JOURNAL", journal.c_str(), 1);
   const std::string program = std::string(dir) + "/p.bin", file = std::string(dir) + "/m.binfirmware";
   {
     std::vector<char> p(kImage);
@@ -252,6 +255,7 @@ int main(int argc, char** argv) {
               Median(start_ms), (t - Median(start_ms)) / f);
   std::remove(program.c_str());
   std::remove(file.c_str());
+  for (const char* end : {"", "-wal", "-shm"}) std::remove((journal + end).c_str());
   ::rmdir(dir);
   return 0;
 }
