@@ -3,11 +3,15 @@
 // tool sent (recorded once through a relay) and waiting for each reply the tool got. Prints
 // the medians and the tool's CPU share (user + system over wall time, of one core).
 // No start command is sent (the simulator starts in its bootloader), so nothing broadcasts.
-//   firmware_update_bench [RUNS=7]
+// With one-core every process runs on one core: on two idle cores each block otherwise
+// pays two wake-ups of an idle core whenever the tool and the simulator sit on different
+// ones, and which way that falls differs between the tool and the floor from run to run.
+//   firmware_update_bench [RUNS=7] [one-core]
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sched.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -21,6 +25,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -182,8 +187,24 @@ double Median(std::vector<double> v) {
 
 int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
+  if (argc > 2 && std::string(argv[2]) == "one-core") {
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    sched_getaffinity(0, sizeof allowed, &allowed);
+    int first = 0;
+    while (first < CPU_SETSIZE && !CPU_ISSET(first, &allowed)) ++first;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    // Children inherit it: the simulators, belora-cli and the floor share the core.
+    sched_setaffinity(0, sizeof one, &one);
+    std::printf("everything on core %d\n", first);
+  }
   char dir[] = "/tmp/belora-fwbench-XXXXXX";
   if (!::mkdtemp(dir)) return 1;
+  // Every update is journalled, as the operator's would be, but into the run's own folder.
+  const std::string journal = std::string(dir) + "/journal.sqlite";
+  ::setenv("BELORA_JOURNAL", journal.c_str(), 1);
   const std::string program = std::string(dir) + "/p.bin", file = std::string(dir) + "/m.binfirmware";
   {
     std::vector<char> p(kImage);
@@ -234,6 +255,7 @@ int main(int argc, char** argv) {
               Median(start_ms), (t - Median(start_ms)) / f);
   std::remove(program.c_str());
   std::remove(file.c_str());
+  for (const char* end : {"", "-wal", "-shm"}) std::remove((journal + end).c_str());
   ::rmdir(dir);
   return 0;
 }

@@ -156,8 +156,8 @@ int main(int argc, char** argv) {
   // The fastest run of each is the one a busy machine disturbed least.
   std::printf("  fastest runs: library %.3f ms, bare client %.3f ms, ratio %.2f\n", lib_min, floor_min,
               lib_min / floor_min);
-  std::printf("  writing thread CPU per exchange: library %.1f us, bare client %.1f us\n",
-              Median(library_cpu) * 1000 / n, Median(floor_cpu) * 1000 / n);
+  std::printf("  writing thread CPU per exchange: library %.1f us, bare client %.1f us, ratio %.2f (goal <= 1.3)\n",
+              Median(library_cpu) * 1000 / n, Median(floor_cpu) * 1000 / n, Median(library_cpu) / Median(floor_cpu));
   // The write sorts the week first; what that alone costs, spread over the exchanges.
   std::vector<double> sort_cpu;
   for (int run = 0; run < runs; ++run) {

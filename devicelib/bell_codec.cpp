@@ -41,20 +41,15 @@ void Read_Rings(const TBytes& Reply, bool Long_Layout, TRings& Rings) {
       const int hour = rec[0] & 0x1F, minute = rec[1] & 0x3F, relay = rec[2];
       const int64_t duration = iBytes::Veri_Sayisal(Reply, int64_t(at) + 3, 2) & 0x1FFF;
       if (hour >= 24 || minute >= 60 || duration == 0 || relay == 0) continue;
-      TRing* ring = Rings.Add();
+      // Made with its times: a ring made empty would read the clock for nothing.
       const int64_t start = hour * 3600 + minute * 60;
-      ring->StartTime = TRing::SecondToTime(start);
-      ring->FinishTime = TRing::SecondToTime(start + duration);
-      ring->RelayNum = uint32_t(relay);
+      Rings.Add(new TRing(TRing::SecondToTime(start), TRing::SecondToTime(start + duration), uint32_t(relay)));
     } else {
       const uint64_t start = iBytes::Veri_Sayisal(Reply, int64_t(at), 4);
       const uint64_t finish = iBytes::Veri_Sayisal(Reply, int64_t(at) + 4, 4);
       const int relay = rec[8];
       if (start >= finish || relay == 0) continue;
-      TRing* ring = Rings.Add();
-      ring->StartTime = TRing::SecondToTime(int64_t(start));
-      ring->FinishTime = TRing::SecondToTime(int64_t(finish));
-      ring->RelayNum = uint32_t(relay);
+      Rings.Add(new TRing(TRing::SecondToTime(int64_t(start)), TRing::SecondToTime(int64_t(finish)), uint32_t(relay)));
     }
   }
 }

@@ -1,5 +1,7 @@
 // Bell ring, relay and clock commands of TADeviceLib.
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "devicelib/bell_codec.h"
 #include "devicelib/device_lib.h"
@@ -12,6 +14,9 @@ namespace belora {
 namespace {
 
 constexpr int kChunkEntries = 99;
+
+// A relay outside 1..16 goes out as the nearest of them.
+uint32_t Relay_On_Wire(uint32_t Relay) { return std::clamp<uint32_t>(Relay, 1, 16); }
 
 }  // namespace
 
@@ -27,28 +32,53 @@ std::string TADeviceLib::Device_Code_Meaning(uint8_t Cmd, uint8_t Code) {
   return std::string(Yanit_Kodu_Anlami(Cmd, Code));
 }
 
+template <class TAt>
+bool TADeviceLib::Write_Ring_Chunks(const std::string& Source, uint32_t Port, uint32_t Device_Num, uint8_t Day,
+                                    bool Long_Layout, const TAt& At) {
+  TBytes chunk;
+  chunk.reserve(kChunkEntries * bell_codec::kLongRecord + 1);
+  for (int i = 0; i < TRings::RingsCapacity(); ++i) {
+    if (i > 0 && i % kChunkEntries == 0) {
+      if (!Write_Ring_Chunk(Source, Port, Device_Num, chunk)) return false;
+      chunk.clear();
+    }
+    bell_codec::Add_Ring(chunk, At(i), Long_Layout);
+  }
+  chunk.push_back(Day);
+  return Write_Ring_Chunk(Source, Port, Device_Num, chunk);
+}
+
 bool TADeviceLib::Write_Rings(const std::string& Source, uint32_t Port, uint32_t Device_Num, uint8_t Day,
                               TRings& Rings) {
   if (IsBusy()) return false;
   uint32_t version = 0;
   if (!Device_Version(Source, Port, Device_Num, version)) return false;
-  const bool long_layout = version >= kRingLayoutVersion;
   while (Rings.Count() < TRings::RingsCapacity()) Rings.Add();
+  for (int i = 0; i < TRings::RingsCapacity(); ++i) Rings[i]->RelayNum = Relay_On_Wire(Rings[i]->RelayNum);
+  return Write_Ring_Chunks(Source, Port, Device_Num, Day, version >= kRingLayoutVersion,
+                           [&](int i) -> const TRing& { return *Rings[i]; });
+}
 
-  TBytes chunk;
-  chunk.reserve(kChunkEntries * bell_codec::kLongRecord + 1);
-  for (int i = 0; i < Rings.Count() && i < TRings::RingsCapacity(); ++i) {
-    if (i > 0 && i % kChunkEntries == 0) {
-      if (!Write_Ring_Chunk(Source, Port, Device_Num, chunk)) return false;
-      chunk.clear();
-    }
-    TRing& ring = *Rings[i];
-    if (ring.RelayNum == 0) ring.RelayNum = 1;
-    if (ring.RelayNum > 16) ring.RelayNum = 16;
-    bell_codec::Add_Ring(chunk, ring, long_layout);
-  }
-  chunk.push_back(Day);
-  return Write_Ring_Chunk(Source, Port, Device_Num, chunk);
+bool TADeviceLib::Write_Rings(const std::string& Source, uint32_t Port, uint32_t Device_Num, uint8_t Day,
+                              const std::vector<TRing>& Rings) {
+  if (IsBusy()) return false;
+  uint32_t version = 0;
+  if (!Device_Version(Source, Port, Device_Num, version)) return false;
+  // The padding is what a ring added to the list would be; made only for a day that needs it,
+  // since it reads the local clock.
+  std::optional<TRing> empty;
+  TRing ring(0, 0, 0);
+  return Write_Ring_Chunks(Source, Port, Device_Num, Day, version >= kRingLayoutVersion,
+                           [&](int i) -> const TRing& {
+                             if (size_t(i) < Rings.size()) {
+                               ring = Rings[size_t(i)];
+                             } else {
+                               if (!empty) empty.emplace();
+                               ring = *empty;
+                             }
+                             ring.RelayNum = Relay_On_Wire(ring.RelayNum);
+                             return ring;
+                           });
 }
 
 bool TADeviceLib::Read_Rings(const std::string& Source, uint32_t Port, uint32_t Device_Num, uint8_t Day,

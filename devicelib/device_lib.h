@@ -73,7 +73,12 @@ class TADeviceLib {
 
   // Bell rings, relays and clock.
   bool Read_Rings(const std::string& Source, uint32_t Port, uint32_t Device_Num, uint8_t Day, TRings& Rings);
+  // Pads the caller's list to 200 empty rings and moves relays into 1..16 in it.
   bool Write_Rings(const std::string& Source, uint32_t Port, uint32_t Device_Num, uint8_t Day, TRings& Rings);
+  // The same bytes from rings held by value, which stay as they are: no ring is made on
+  // the heap and no clock is read per ring.
+  bool Write_Rings(const std::string& Source, uint32_t Port, uint32_t Device_Num, uint8_t Day,
+                   const std::vector<TRing>& Rings);
   bool Trigger_Relay(const std::string& Source, uint32_t Port, uint32_t Device_Num, uint8_t Relay_Num, bool Trigger,
                      uint16_t Seconds);
   bool Trigger_All_Relays(const std::string& Source, uint32_t Port, uint32_t Device_Num);
@@ -234,6 +239,10 @@ class TADeviceLib {
   bool Text_Command(const std::string& Source, uint32_t Port, uint32_t Device_Num, uint8_t Cmd, std::string& Out);
   bool Device_Version(const std::string& Source, uint32_t Port, uint32_t Device_Num, uint32_t& Version);
   bool Write_Ring_Chunk(const std::string& Source, uint32_t Port, uint32_t Device_Num, const TBytes& Chunk);
+  // The day's 200 records in chunks; At(i) is ring i with its relay as it goes out.
+  template <class TAt>
+  bool Write_Ring_Chunks(const std::string& Source, uint32_t Port, uint32_t Device_Num, uint8_t Day, bool Long_Layout,
+                         const TAt& At);
   // A reply of code 0 whose payload the command cannot use: a failure of its own.
   bool Unusable_Reply() { return Program_Failure(rcBadReply); }
   // Ends the command with a code of the program's own; false.

@@ -11,6 +11,8 @@ namespace belora {
 class TRing {
  public:
   TRing();  // both times now, relay 0: an empty ring
+  TRing(TDateTime AStartTime, TDateTime AFinishTime, uint32_t ARelayNum)
+      : StartTime(AStartTime), FinishTime(AFinishTime), RelayNum(ARelayNum) {}
   TDateTime StartTime;
   TDateTime FinishTime;
   uint32_t RelayNum = 0;

@@ -52,7 +52,8 @@ bool TBootloder::Wait_Response(TBytes& Gelen, int Maks_Bekleme_Suresi) {
       case TBootConnection::TReceived::rcDatagram:
         if (Gelen.empty()) continue;
         if (Gelen.size() > kMaxDatagram) Gelen.resize(kMaxDatagram);
-        Log("<-- " + Hex(Gelen));
+        // The hex text costs more than the exchange itself: made only for a log.
+        if (FList) Log("<-- " + Hex(Gelen));
         return true;
       case TBootConnection::TReceived::rcNothing:
         break;
@@ -175,7 +176,9 @@ bool TBootloder::Start(const TBootloaderDeviceInfoEvent& DeviceInfoEvent,
   TBootDeviceInfo info;
   if (!GetDeviceInfo(DeviceInfoEvent, info)) return false;
 
-  const TFirmwareFile file = Load_Firmware(FBinFile);
+  TFirmwareFile loaded;
+  if (!FFile) loaded = Load_Firmware(FBinFile);
+  const TFirmwareFile& file = FFile ? *FFile : loaded;
   if (file.File_Error()) return Fail(kErrRefused, TFwText::ftSelectFile, 0, file.Detail);
   FCPU_File = Choose_Image(file, info.CPU_Type, info.PCB_Model);
   if (FCPU_File.File_CPUType == 0 || FCPU_File.File_CPUType != info.CPU_Type) {

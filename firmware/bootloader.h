@@ -47,6 +47,9 @@ class TBootloder {
              std::vector<std::string>* AList = nullptr);
 
   TBootTimings Timings;
+  // A file the caller has already read and checked: Start takes its image from it
+  // instead of reading ABinFile again. It must outlive the run.
+  void Use_File(const TFirmwareFile& File) { FFile = &File; }
 
   // From any thread, or a signal handler: the run ends at its next wait or block.
   void Stop() { FStopped = true; }
@@ -85,6 +88,7 @@ class TBootloder {
   std::string FHost;
   uint16_t FRemotePort;
   std::string FBinFile;
+  const TFirmwareFile* FFile = nullptr;
   std::vector<std::string>* FList;
   std::atomic<bool> FStopped{false};
   const std::atomic<bool>* FAlso_Stop = nullptr;

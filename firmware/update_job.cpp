@@ -85,6 +85,7 @@ TBootResult TFirmwareJob::Flash_Run(const TFlashOptions& Options) {
   if (!connection.Open(Target.Bound_IP, Target.Ports.Local)) return Not_Connected(connection.Failure());
   TBootloder boot(connection, host, Target.Ports.Remote, Options.Bin_File);
   boot.Timings = Timings;
+  boot.Use_File(file);
   boot.Stop_With(FCancel);
   FStartTime = FLastTick = Clock();
   boot.Start(

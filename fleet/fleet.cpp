@@ -16,11 +16,6 @@ namespace {
 
 constexpr uint32_t kDevice_Num = 1;
 
-struct TSessiz_Gosterge : IGosterge {
-  void Set_Max(int) override {}
-  void Step_It() override {}
-};
-
 // One controller's registry and connection, for the length of its worker.
 struct TBaglanti {
   TDevicesLib Devices;
@@ -59,15 +54,11 @@ void Kopyala(TZilGunleri& hedef, const TZilGunleri& kaynak) {
 // Reads the controller's week and compares it with the sorted Beklenen; false when unread.
 bool Oku_Karsilastir(TBaglanti& b, const TZilGunleri& beklenen, TResult& r, const std::string& okunamadi,
                      const std::string& farkli, const std::string& ayni) {
-  TZilGunleri okunan;
-  okunan.Clear();
-  okunan.Devices = &b.Devices;
-  TSessiz_Gosterge g;
-  if (!okunan.Tum_Gunlerin_Programlarini_Cihazdan_Yukle(b.Cihaz, g)) {
+  std::vector<int> fark;
+  if (!Cihazla_Farkli_Gunler(beklenen, b.Devices, b.Cihaz, fark)) {
     Basarisiz(r, b.Lib(), okunamadi);
     return false;
   }
-  const std::vector<int> fark = Farkli_Gunler(beklenen, okunan);
   if (!fark.empty()) {
     r.State = TState::stFailed;
     r.Text = farkli + ": " + Gun_Listesi(fark);
@@ -152,12 +143,10 @@ std::vector<TResult> TFleetRun::Write_Week(const std::vector<TController>& Contr
   return Kaydet(detail::Run(Controllers, Parallel, FCancel, On_Result,
                             [&](TResult& r) {
                               TBaglanti b(r.Controller);
-                              TZilGunleri hafta;
-                              Kopyala(hafta, beklenen);
-                              hafta.Devices = &b.Devices;
-                              TSessiz_Gosterge g;
-                              if (!hafta.Tum_Gunlerin_Programlarini_Cihaza_Yaz(b.Cihaz, g))
-                                return Basarisiz(r, b.Lib(), "Yazılamadı");
+                              // Every worker writes the one sorted week; none needs a copy.
+                              for (int d = 1; d <= kGun_Sayisi; ++d)
+                                if (!Gunu_Cihaza_Yaz(*beklenen.Gun(d), uint8_t(d), b.Devices, b.Cihaz))
+                                  return Basarisiz(r, b.Lib(), "Yazılamadı");
                               Oku_Karsilastir(b, beklenen, r, "Geri okunamadı", "Geri okunan program farklı",
                                               "Yazıldı ve doğrulandı");
                             }),
@@ -206,12 +195,9 @@ std::vector<TResult> TFleetRun::Apply_Week(const std::vector<TController>& Contr
       return;
     }
     TBaglanti b(r.Controller);
-    TZilGunleri okunan;
-    okunan.Clear();
-    okunan.Devices = &b.Devices;
-    TSessiz_Gosterge g;
-    if (!okunan.Tum_Gunlerin_Programlarini_Cihazdan_Yukle(b.Cihaz, g)) return Basarisiz(r, b.Lib(), "Okunamadı");
-    r.Days = Farkli_Gunler(beklenen, okunan);
+    std::vector<int> fark;
+    if (!Cihazla_Farkli_Gunler(beklenen, b.Devices, b.Cihaz, fark)) return Basarisiz(r, b.Lib(), "Okunamadı");
+    r.Days = fark;
     std::string saat;
     if (Options.Clock_Limit_S > 0) {
       TResult s = r;
@@ -242,11 +228,8 @@ std::vector<TResult> TFleetRun::Apply_Week(const std::vector<TController>& Contr
       r.State = TState::stOk;
       return bitir("Yazılacak: " + Gun_Listesi(r.Days));
     }
-    TZilGunleri hafta;
-    Kopyala(hafta, beklenen);
-    hafta.Devices = &b.Devices;
     for (int d : r.Days)
-      if (!hafta.Gun_Programlarini_Cihaza_Yaz(uint8_t(d), b.Cihaz)) return Basarisiz(r, b.Lib(), "Yazılamadı");
+      if (!Gunu_Cihaza_Yaz(*beklenen.Gun(d), uint8_t(d), b.Devices, b.Cihaz)) return Basarisiz(r, b.Lib(), "Yazılamadı");
     if (Oku_Karsilastir(b, beklenen, r, "Geri okunamadı", "Geri okunan program farklı", "Yazıldı ve doğrulandı") &&
         r.State == TState::stOk)
       bitir("Yazıldı ve doğrulandı: " + Gun_Listesi(r.Days));

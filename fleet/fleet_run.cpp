@@ -1,10 +1,12 @@
 #include "fleet/fleet_run.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <exception>
 #include <mutex>
+#include <string>
 #include <system_error>
 #include <thread>
 
@@ -39,24 +41,26 @@ std::vector<TResult> Run(const std::vector<TController>& Controllers, int Parall
   std::mutex lock;
   std::condition_variable changed;
   std::deque<TResult> events;  // for On_Result, in the order things happened
-  std::vector<std::thread> threads(n);
-  std::vector<bool> ended(n, false);
-  size_t next = 0, running = 0, done = 0;
+  size_t next = 0, done = 0;
   // A callback that throws stops the run; the error reaches the caller once no worker runs.
   std::exception_ptr callback_error;
 
-  std::unique_lock<std::mutex> g(lock);
-  for (;;) {
-    // Starting under the lock keeps the queue's order true: a start is always queued
-    // before the end of anything started after it.
-    while (next < n && running < parallel && !Cancel && !callback_error) {
-      const size_t i = next++;
-      ++running;
-      results[i].State = TState::stRunning;
-      results[i].Text = "Çalışıyor";
-      events.push_back(results[i]);
-      const auto work = [&, i] {
-        TResult r = results[i];  // the worker's own copy; results[i] is the caller's
+  // At most Parallel threads, each taking the next controller as soon as it is free: a
+  // thread per controller cost its start each time, and the next controller waited for the
+  // calling thread to wake and start it.
+  const auto take = [&]() -> size_t {
+    const size_t i = next++;
+    results[i].State = TState::stRunning;
+    results[i].Text = "Çalışıyor";
+    events.push_back(results[i]);
+    return i;
+  };
+  const auto worker = [&](size_t i) {
+    std::unique_lock<std::mutex> k(lock);
+    for (;;) {
+      TResult r = results[i];  // the worker's own copy; results[i] is the caller's
+      k.unlock();
+      {
         hooks::TQuietNotices quiet;
         try {
           Work(r);
@@ -67,31 +71,42 @@ std::vector<TResult> Run(const std::vector<TController>& Controllers, int Parall
           r.State = TState::stFailed;
           r.Text = "Program hatası";
         }
-        // Silence after the operator cancelled was not waited out to its end: the controller
-        // reads as cancelled, not as one that never answers. A real outcome stays.
-        if (Cancel && r.State == TState::stFailed && Sessiz(r)) {
-          r.State = TState::stCancelled;
-          r.Text = "İptal edildi";
-        }
-        std::lock_guard<std::mutex> k(lock);
-        results[i] = r;
-        events.push_back(r);
-        ended[i] = true;
-        --running;
-        ++done;
-        changed.notify_all();
-      };
-      try {
-        threads[i] = std::thread(work);
-      } catch (const std::system_error& e) {
-        // Out of threads: this controller fails, the others go on.
-        results[i].State = TState::stFailed;
-        results[i].Text = std::string("Program hatası: ") + e.what();
-        events.push_back(results[i]);
-        --running;
-        ++done;
       }
+      // Silence after the operator cancelled was not waited out to its end: the controller
+      // reads as cancelled, not as one that never answers. A real outcome stays.
+      if (Cancel && r.State == TState::stFailed && Sessiz(r)) {
+        r.State = TState::stCancelled;
+        r.Text = "İptal edildi";
+      }
+      k.lock();
+      results[i] = r;
+      events.push_back(r);
+      ++done;
+      if (next >= n || Cancel || callback_error) break;
+      // Taking under the lock keeps the queue's order true: a start is always queued
+      // before the end of anything started after it.
+      i = take();
+      changed.notify_all();
     }
+    changed.notify_all();
+  };
+
+  std::unique_lock<std::mutex> g(lock);
+  // The first ones start together, before anything is handed to On_Result.
+  std::vector<std::thread> threads;
+  while (next < n && threads.size() < parallel && !Cancel) {
+    const size_t i = take();
+    try {
+      threads.emplace_back(worker, i);
+    } catch (const std::system_error& e) {
+      // Out of threads: this controller fails; those started work the rest.
+      results[i].State = TState::stFailed;
+      results[i].Text = std::string("Program hatası: ") + e.what();
+      events.push_back(results[i]);
+      ++done;
+    }
+  }
+  for (;;) {
     if (Cancel || callback_error) {
       for (; next < n; ++next) {
         results[next].State = TState::stCancelled;
@@ -113,12 +128,6 @@ std::vector<TResult> Run(const std::vector<TController>& Controllers, int Parall
         g.lock();
       }
     }
-    for (size_t i = 0; i < n; ++i)
-      if (ended[i] && threads[i].joinable()) {
-        g.unlock();
-        threads[i].join();
-        g.lock();
-      }
     if (done == n && events.empty()) break;
     const bool pumped = hooks::Has_Message_Pump();
     changed.wait_for(g, pumped ? kPumped_Slice : kSlice, [&] { return !events.empty() || (Cancel && next < n); });
@@ -129,8 +138,7 @@ std::vector<TResult> Run(const std::vector<TController>& Controllers, int Parall
     }
   }
   g.unlock();
-  for (auto& t : threads)
-    if (t.joinable()) t.join();
+  for (auto& t : threads) t.join();
   if (callback_error) std::rethrow_exception(callback_error);
   return results;
 }

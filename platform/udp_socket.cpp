@@ -80,9 +80,11 @@ bool TUdpSocket::Receive(TBytes& data, TUdpArrival& arrival) {
     last_error_ = EBADF;
     return false;
   }
-  data.resize(kMaxDatagram);
+  // One buffer for the socket's life: zeroing 64 KiB for every datagram cost more than
+  // receiving it.
+  if (receive_buffer_.size() < kMaxDatagram) receive_buffer_.resize(kMaxDatagram);
   sockaddr_in sa{};
-  iovec iov{data.data(), data.size()};
+  iovec iov{receive_buffer_.data(), receive_buffer_.size()};
   alignas(cmsghdr) unsigned char control[CMSG_SPACE(sizeof(in_pktinfo)) + 64];
   for (;;) {
     msghdr msg{};
@@ -96,10 +98,9 @@ bool TUdpSocket::Receive(TBytes& data, TUdpArrival& arrival) {
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       last_error_ = errno;
-      data.clear();
       return false;
     }
-    data.resize(static_cast<size_t>(n));
+    data.assign(receive_buffer_.begin(), receive_buffer_.begin() + n);
     arrival.From_IP = net::Format_IPv4(ntohl(sa.sin_addr.s_addr));
     arrival.From_Port = ntohs(sa.sin_port);
     for (cmsghdr* c = CMSG_FIRSTHDR(&msg); c; c = CMSG_NXTHDR(&msg, c)) {

@@ -79,6 +79,8 @@ class TUdpSocket {
   int Send_System(uint32_t address, uint16_t port, int index, uint32_t source, const TBytes& data);
   int fd_ = -1;
   std::atomic<int> last_error_{0};
+  // Where datagrams land before they are copied out at their own length.
+  TBytes receive_buffer_;
 };
 
 }  // namespace belora

@@ -105,11 +105,11 @@ bool TUdpSocket::Receive(TBytes& data, TUdpArrival& arrival) {
     last_error_ = EOPNOTSUPP;
     return false;
   }
-  data.resize(kMaxDatagram);
+  if (receive_buffer_.size() < kMaxDatagram) receive_buffer_.resize(kMaxDatagram);
   sockaddr_in sa{};
   alignas(WSACMSGHDR) char control[WSA_CMSG_SPACE(sizeof(IN_PKTINFO)) + 64];
   for (;;) {
-    WSABUF buf{static_cast<ULONG>(data.size()), reinterpret_cast<CHAR*>(data.data())};
+    WSABUF buf{static_cast<ULONG>(receive_buffer_.size()), reinterpret_cast<CHAR*>(receive_buffer_.data())};
     WSAMSG msg{};
     msg.name = reinterpret_cast<sockaddr*>(&sa);
     msg.namelen = sizeof sa;
@@ -122,10 +122,9 @@ bool TUdpSocket::Receive(TBytes& data, TUdpArrival& arrival) {
       const int err = win::Last_Socket_Errno();
       if (err == EINTR) continue;
       last_error_ = err;
-      data.clear();
       return false;
     }
-    data.resize(static_cast<size_t>(got));
+    data.assign(receive_buffer_.begin(), receive_buffer_.begin() + static_cast<ptrdiff_t>(got));
     arrival.From_IP = net::Format_IPv4(ntohl(sa.sin_addr.s_addr));
     arrival.From_Port = ntohs(sa.sin_port);
     for (WSACMSGHDR* c = WSA_CMSG_FIRSTHDR(&msg); c; c = WSA_CMSG_NXTHDR(&msg, c)) {

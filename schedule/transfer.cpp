@@ -39,18 +39,18 @@ bool TZilGunleri::Tum_Gunlerin_Programlarini_Cihazdan_Yukle(const TDevicesLib::T
   return true;
 }
 
+bool Gunu_Cihaza_Yaz(const TZilSaatleri& Gun, uint8_t No, TDevicesLib& Devices, const TDevicesLib::TDeviceInfo& Cihaz) {
+  if (Gun.Count() > kZil_Kapasitesi) return false;
+  std::vector<TRing> rings;
+  rings.reserve(size_t(Gun.Count()));
+  for (const auto& bell : Gun) rings.emplace_back(bell->StartTime, bell->FinishTime, bell->RelayNum);
+  return Devices.ADeviceLib().Write_Rings(Cihaz.Socket.Source, uint32_t(Cihaz.Socket.Port), kBell_Device_Num, No,
+                                          rings);
+}
+
 bool TZilGunleri::Gun_Programlarini_Cihaza_Yaz(uint8_t Gun, const TDevicesLib::TDeviceInfo& Cihaz) {
   const TZilSaatleri* day = this->Gun(Gun);
-  if (!Devices || !day || day->Count() > kZil_Kapasitesi) return false;
-  TRings rings;
-  for (const auto& bell : *day) {
-    TRing* ring = rings.Add();
-    ring->StartTime = bell->StartTime;
-    ring->FinishTime = bell->FinishTime;
-    ring->RelayNum = bell->RelayNum;
-  }
-  return Devices->ADeviceLib().Write_Rings(Cihaz.Socket.Source, uint32_t(Cihaz.Socket.Port), kBell_Device_Num, Gun,
-                                           rings);
+  return Devices && day && Gunu_Cihaza_Yaz(*day, Gun, *Devices, Cihaz);
 }
 
 bool TZilGunleri::Tum_Gunlerin_Programlarini_Cihaza_Yaz(const TDevicesLib::TDeviceInfo& Cihaz_Bilgisi,

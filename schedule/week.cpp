@@ -134,12 +134,15 @@ void TZilSaatleri::Sirala() {
   std::vector<TAnahtar> anahtarlar;
   anahtarlar.reserve(size_t(Count()));
   for (const auto& zil : *this) anahtarlar.push_back({anahtar(zil->StartTime), anahtar(zil->FinishTime)});
+  const auto once = [](const TAnahtar& x, const TAnahtar& y) {
+    return x.Baslama != y.Baslama ? x.Baslama < y.Baslama : x.Bitis < y.Bitis;
+  };
+  // A week is sorted before every write; once sorted, the stable sort would only move
+  // every bell to where it already is.
+  if (std::is_sorted(anahtarlar.begin(), anahtarlar.end(), once)) return;
   std::vector<size_t> sira(anahtarlar.size());
   for (size_t i = 0; i < sira.size(); ++i) sira[i] = i;
-  std::stable_sort(sira.begin(), sira.end(), [&](size_t a, size_t b) {
-    const TAnahtar &x = anahtarlar[a], &y = anahtarlar[b];
-    return x.Baslama != y.Baslama ? x.Baslama < y.Baslama : x.Bitis < y.Bitis;
-  });
+  std::stable_sort(sira.begin(), sira.end(), [&](size_t a, size_t b) { return once(anahtarlar[a], anahtarlar[b]); });
   Permute(sira);
 }
 

@@ -150,4 +150,9 @@ class TZilGunleri {
   std::array<TZilSaatleri, kGun_Sayisi> FGunler;
 };
 
+// One day to a controller through Devices' library, device number 1, as
+// TZilGunleri::Gun_Programlarini_Cihaza_Yaz does; the day is only read, so many workers
+// can write one shared, sorted week without a copy each.
+bool Gunu_Cihaza_Yaz(const TZilSaatleri& Gun, uint8_t No, TDevicesLib& Devices, const TDevicesLib::TDeviceInfo& Cihaz);
+
 }  // namespace belora

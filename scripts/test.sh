@@ -41,7 +41,7 @@ build-tsan/tests/protocol/belora_protocol_tests --gtest_filter='DeviceServer.*:D
 build-tsan/tests/jobs/belora_jobs_tests
 unset TSAN_OPTIONS
 
-fuzzers="frame schedule_file old_schedule_file ini module_record packed_record receive_buffer boot_reply firmware_file script_name device_stream device_text plan_file plan_text ical"
+fuzzers="frame schedule_file old_schedule_file ini module_record packed_record receive_buffer boot_reply firmware_file script_name device_stream device_text ring_reply plan_file plan_text ical"
 echo "== fuzzing ${fuzzers// /, } for ${fuzz_seconds}s each"
 CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBELORA_FUZZ=ON \
   -DBELORA_GUI=OFF -DBELORA_TESTS=OFF -DBELORA_BENCH=OFF >/dev/null

@@ -98,6 +98,43 @@ TEST_F(DeviceLib, RingRecordsAreWrittenByteForByte) {
   }
 }
 
+TEST_F(DeviceLib, RingsHeldByValueGoOutAsTheListWouldAndStayAsTheyAre) {
+  // The short layout writes an empty ring without its times, so the padding compares whole;
+  // the long one carries the clock's seconds in it, so there only the given rings compare.
+  struct Case { uint32_t version; size_t record; bool whole; } cases[] = {{929, 5, true}, {930, 9, false}};
+  const std::vector<TRing> given = {{At(8, 30, 0), At(8, 30, 10), 2}, {At(0, 0, 0), At(0, 0, 0), 0},
+                                    {At(9, 0, 0), At(9, 0, 5), 20}};
+  for (const auto& c : cases) {
+    std::vector<TBytes> sent[2];
+    for (int by_value = 0; by_value < 2; ++by_value) {
+      FakePeer peer({Connection_Script{Reply(Id_Reply(c.version)), Reply(Reply_Frame(11, {})),
+                                       Reply(Reply_Frame(11, {})), Reply(Reply_Frame(0, {}))}});
+      bool ok = false;
+      if (by_value) {
+        ok = lib.Write_Rings("127.0.0.1", peer.Port(), 1, 4, given);
+      } else {
+        TRings rings;
+        for (const TRing& r : given) rings.Add(new TRing(r));
+        ok = lib.Write_Rings("127.0.0.1", peer.Port(), 1, 4, rings);
+      }
+      EXPECT_TRUE(ok) << c.version;
+      for (size_t i = 1; i < peer.Received().size(); ++i) sent[by_value].push_back(Payload(peer.Received()[i]));
+      lib.StopProcess(true);
+    }
+    ASSERT_EQ(sent[1].size(), 3u) << c.version;
+    for (size_t i = 0; i < 3; ++i) ASSERT_EQ(sent[1][i].size(), sent[0][i].size()) << c.version;
+    if (c.whole)
+      EXPECT_EQ(sent[1], sent[0]) << c.version;
+    else
+      EXPECT_EQ(iBytes::GetBytes(sent[1][0], 0, int64_t(3 * c.record)),
+                iBytes::GetBytes(sent[0][0], 0, int64_t(3 * c.record)));
+    EXPECT_EQ(sent[1][2].back(), 4) << "the day closes the last chunk";
+  }
+  EXPECT_EQ(given.size(), 3u);
+  EXPECT_EQ(given[1].RelayNum, 0u) << "the caller's rings are not changed";
+  EXPECT_EQ(given[2].RelayNum, 20u);
+}
+
 TEST_F(DeviceLib, WriteRingsStopsAtTheFirstFailingChunkAndShowsTheNoBellNotice) {
   std::vector<std::string> notices;
   hooks::Set_Notice_Hook([&](const std::string& text) { notices.push_back(text); });

@@ -4,6 +4,7 @@
 #include "platform/clock.h"
 #include "platform/hooks.h"
 #include "schedule/week.h"
+#include "schedule/week_compare.h"
 #include "support/ibytes.h"
 #include "tests/test_util.h"
 #include "tools/sim/sim_server.h"
@@ -138,6 +139,52 @@ TEST_F(Transfer, RingsReadOutOfOrderComeOutSorted) {
   ASSERT_TRUE(week.Tum_Gunlerin_Programlarini_Cihazdan_Yukle(cihaz, gosterge));
   EXPECT_EQ(Bells(*week.Gun(6)),
             (std::vector<std::string>{"29700-29703/2", "37800-37803/2", "43200-43203/2"}));
+}
+
+TEST_F(Transfer, AControllersWeekComparesAsTheSameWeekReadAndSorted) {
+  Start();
+  // Day 6 goes out of order with an empty ring among them; the other days stay empty.
+  TRings rings;
+  for (const char* s : {"12:00", "08:15", "07:00", "10:30"}) {
+    TRing* r = rings.Add();
+    r->StartTime = Zil_Zamani(s);
+    r->FinishTime = std::string(s) == "07:00" ? r->StartTime : r->StartTime + 3.0 / 86400;
+    r->RelayNum = 2;
+  }
+  ASSERT_TRUE(devices.ADeviceLib().Write_Rings("127.0.0.1", uint32_t(cihaz.Socket.Port), 1, 6, rings));
+  struct TCase {
+    const char* Name;
+    std::vector<const char*> Day6;
+    uint32_t Relay;
+    std::vector<int> Differ;
+  };
+  const std::vector<TCase> cases = {
+      {"the same, sorted", {"08:15", "10:30", "12:00"}, 2, {}},
+      {"another relay", {"08:15", "10:30", "12:00"}, 3, {6}},
+      {"in the order sent", {"12:00", "08:15", "10:30"}, 2, {6}},
+      {"a bell missing", {"08:15", "12:00"}, 2, {6}},
+  };
+  TZilGunleri okunan;
+  okunan.Clear();
+  okunan.Devices = &devices;
+  ASSERT_TRUE(okunan.Tum_Gunlerin_Programlarini_Cihazdan_Yukle(cihaz, gosterge));
+  for (const auto& c : cases) {
+    TZilGunleri beklenen;
+    beklenen.Clear();
+    for (const char* s : c.Day6) {
+      TZilSaati* z = beklenen.Gun(6)->Add();
+      z->StartTime = Zil_Zamani(s);
+      z->FinishTime = z->StartTime + 3.0 / 86400;
+      z->RelayNum = c.Relay;
+    }
+    std::vector<int> farkli;
+    ASSERT_TRUE(Cihazla_Farkli_Gunler(beklenen, devices, cihaz, farkli)) << c.Name;
+    EXPECT_EQ(farkli, c.Differ) << c.Name;
+    EXPECT_EQ(farkli, Farkli_Gunler(beklenen, okunan)) << c.Name << ": as the week read and sorted says";
+  }
+  server.reset();
+  std::vector<int> farkli;
+  EXPECT_FALSE(Cihazla_Farkli_Gunler(week, devices, cihaz, farkli)) << "no controller, no comparison";
 }
 
 TEST_F(Transfer, AWriteThatFailsOnDayOneSendsNothingMore) {

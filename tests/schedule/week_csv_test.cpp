@@ -1,6 +1,8 @@
 // The week as CSV, and the day-by-day comparison a read-back is judged by.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/files.h"
 #include "schedule/week_compare.h"
 #include "schedule/week_csv.h"
@@ -98,6 +100,42 @@ TEST(WeekCompare, OrderCountsEmptyBellsDoNot) {
     TZilGunleri got;
     Fill(got, c.Read);
     EXPECT_EQ(Farkli_Gunler(want, got), c.Differ) << c.Name;
+  }
+}
+
+TEST(WeekCompare, DaysDifferExactlyWhenTheirLinesDo) {
+  // Raw times as a file or a controller may bring them: what decides is the line the
+  // operator reads (time of day to the second, relay), never the date or a stray millisecond.
+  const double kSecond = 1.0 / 86400.0;
+  const double eight = 36525.0 + 8.0 / 24.0;  // 01.01.2000 08:00
+  struct TCase {
+    const char* Name;
+    double Start, Finish;
+    uint32_t Relay;
+    bool Differs;
+  };
+  const std::vector<TCase> cases = {
+      {"the same", eight, eight + 5 * kSecond, 1, false},
+      {"another date", eight + 400, eight + 400 + 5 * kSecond, 1, false},
+      // Before 30.12.1899 the time of day counts away from zero.
+      {"a date before 1899", -40000 - 8.0 / 24.0, -40000 - 8.0 / 24.0 - 5 * kSecond, 1, false},
+      {"a millisecond's fraction off", eight + 0.0004 * kSecond, eight + 5 * kSecond, 1, false},
+      {"a second off", eight + kSecond, eight + 5 * kSecond, 1, true},
+      {"ends a second later", eight, eight + 6 * kSecond, 1, true},
+      {"another relay", eight, eight + 5 * kSecond, 2, true},
+      {"a start without a time", std::nan(""), eight + 5 * kSecond, 1, true},
+  };
+  TZilGunleri want;
+  (*want.Gun(3))[0]->StartTime = eight;
+  (*want.Gun(3))[0]->FinishTime = eight + 5 * kSecond;
+  (*want.Gun(3))[0]->RelayNum = 1;
+  for (const auto& c : cases) {
+    TZilGunleri got;
+    (*got.Gun(3))[0]->StartTime = c.Start;
+    (*got.Gun(3))[0]->FinishTime = c.Finish;
+    (*got.Gun(3))[0]->RelayNum = c.Relay;
+    EXPECT_EQ(Farkli_Gunler(want, got), c.Differs ? std::vector<int>{3} : std::vector<int>{}) << c.Name;
+    EXPECT_EQ(Zil_Satirlari(*want.Gun(3)) != Zil_Satirlari(*got.Gun(3)), c.Differs) << c.Name << ": as the lines say";
   }
 }
 
