@@ -13,37 +13,10 @@ shot=${BELORA_SCREENSHOT:-docs/screenshots/history-xvfb.png}
 
 scripts/deps.sh xvfb xauth xdotool imagemagick xclip
 
-for exe in app/belora tools/belora-sim tools/belora-cli; do
-  [ -x "$build/$exe" ] || { echo "history check: $build/$exe is missing (build with the GUI)" >&2; exit 1; }
-done
-
-work=$(mktemp -d)
-xvfb_pid='' sim_pid='' app_pid=''
-stop() {
-  local pid
-  for pid in $app_pid $sim_pid $xvfb_pid; do
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-  done
-  rm -rf "$work"
-}
-trap stop EXIT
-
-fail() {
-  echo "history check: $*" >&2
-  for f in "$work"/*.log "$work"/*.txt; do
-    [ -s "$f" ] && { echo "--- $(basename "$f")"; tail -n 20 "$f"; } >&2
-  done
-  exit 1
-}
-
 . scripts/x_session.sh
+begin_check "history check" app/belora tools/belora-sim tools/belora-cli
 start_xvfb
-
-"$build/tools/belora-sim" --listen 127.0.0.1:0 --state "$work/sim.state" >"$work/sim.log" 2>&1 &
-sim_pid=$!
-wait_for 50 grep -q "^listening on " "$work/sim.log" || fail "the simulator did not start"
-address=$(sed -n '1s/^listening on //p' "$work/sim.log")
+start_sim
 
 export BELORA_CONFIG_DIR="$work/config" XDG_RUNTIME_DIR="$work/runtime" BELORA_JOURNAL="$work/journal.sqlite"
 mkdir -p "$BELORA_CONFIG_DIR"
@@ -58,14 +31,7 @@ cli relay "$address" 1 off
 cli week write --all examples/okul-haftasi.zil
 cli relay "127.0.0.1:1" 2 on
 
-env -u QT_QPA_PLATFORM "$build/app/belora" >"$work/belora.log" 2>&1 &
-app_pid=$!
-login=$(find_window "Kontrol Sistemi") || fail "the login window never appeared"
-type_first_login "$login"
-xdotool key Return
-main=$(find_window "Belora 8\.2") || fail "the main window never appeared after the login"
-xdotool windowfocus --sync "$main"
-sleep 0.5
+start_and_log_in
 
 xdotool key ctrl+h
 history=$(find_window "^Geçmiş$") || fail "Ctrl+H did not open \"Geçmiş\""

@@ -21,37 +21,10 @@ if [ -z "${BELORA_OWN_NETWORK:-}" ] && [ "$(id -u)" -eq 0 ] && unshare -n true 2
 fi
 [ "${BELORA_OWN_NETWORK:-}" = 1 ] && ip link set lo up
 
-for exe in app/belora tools/belora-sim tools/belora-cli; do
-  [ -x "$build/$exe" ] || { echo "plan window check: $build/$exe is missing (build with the GUI)" >&2; exit 1; }
-done
-
-work=$(mktemp -d)
-xvfb_pid='' sim_pid='' app_pid=''
-stop() {
-  local pid
-  for pid in $app_pid $sim_pid $xvfb_pid; do
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-  done
-  rm -rf "$work"
-}
-trap stop EXIT
-
-fail() {
-  echo "plan window check: $*" >&2
-  for f in "$work"/*.log "$work"/*.txt; do
-    [ -s "$f" ] && { echo "--- $(basename "$f")"; tail -n 20 "$f"; } >&2
-  done
-  exit 1
-}
-
 . scripts/x_session.sh
+begin_check "plan window check" app/belora tools/belora-sim tools/belora-cli
 start_xvfb
-
-"$build/tools/belora-sim" --listen 127.0.0.1:0 --state "$work/sim.state" >"$work/sim.log" 2>&1 &
-sim_pid=$!
-wait_for 50 grep -q "^listening on " "$work/sim.log" || fail "the simulator did not start"
-address=$(sed -n '1s/^listening on //p' "$work/sim.log")
+start_sim
 
 export BELORA_CONFIG_DIR="$work/config" XDG_RUNTIME_DIR="$work/runtime"
 export BELORA_PLAN="$work/plan/plan.toml" BELORA_JOURNAL="$work/journal.sqlite"
@@ -63,22 +36,8 @@ sed -i 's/^# controllers = .*/controllers = ["Ana Bina"]/' "$BELORA_PLAN"
 "$build/tools/belora-cli" controllers add "Ana Bina" "$address" >/dev/null
 "$build/tools/belora-cli" plan check >"$work/check.txt" 2>&1 || fail "the example plan does not pass plan check"
 
-env -u QT_QPA_PLATFORM "$build/app/belora" >"$work/belora.log" 2>&1 &
-app_pid=$!
-login=$(find_window "Kontrol Sistemi") || fail "the login window never appeared"
-type_first_login "$login"
-xdotool key Return
-main=$(find_window "Belora 8\.2") || fail "the main window never appeared after the login"
-xdotool windowfocus --sync "$main"
-sleep 0.5
+start_and_log_in
 
-photo() {
-  local geometry
-  geometry=$(xdotool getwindowgeometry --shell "$1")
-  eval "$geometry"
-  mkdir -p "$(dirname "$2")"
-  import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$2"
-}
 
 # "Yıllık Plan" (Ctrl+Y, also on the tool bar and in "Dosya").
 xdotool key ctrl+y

@@ -36,37 +36,10 @@ else
   echo "window check: no network namespace of its own (needs root); the module window is left out"
 fi
 
-for exe in app/belora tools/belora-sim tools/belora-cli tools/belora-modsim; do
-  [ -x "$build/$exe" ] || { echo "window check: $build/$exe is missing (build with the GUI)" >&2; exit 1; }
-done
-
-work=$(mktemp -d)
-xvfb_pid='' sim_pid='' modsim_pid='' app_pid=''
-stop() {
-  local pid
-  for pid in $app_pid $sim_pid $modsim_pid $xvfb_pid; do
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-  done
-  rm -rf "$work"
-}
-trap stop EXIT
-
-fail() {
-  echo "window check: $*" >&2
-  for f in "$work"/*.log; do
-    [ -s "$f" ] && { echo "--- $(basename "$f")"; tail -n 20 "$f"; } >&2
-  done
-  exit 1
-}
-
 . scripts/x_session.sh
+begin_check "window check" app/belora tools/belora-sim tools/belora-cli tools/belora-modsim
 start_xvfb
-
-"$build/tools/belora-sim" --listen 127.0.0.1:0 --state "$work/sim.state" >"$work/sim.log" 2>&1 &
-sim_pid=$!
-wait_for 50 grep -q "^listening on " "$work/sim.log" || fail "the simulator did not start"
-address=$(sed -n '1s/^listening on //p' "$work/sim.log")
+start_sim
 
 export BELORA_CONFIG_DIR="$work/config" XDG_RUNTIME_DIR="$work/runtime"
 mkdir -p "$BELORA_CONFIG_DIR"
@@ -105,13 +78,6 @@ sleep 0.5  # the controller list fills once the window is shown
 
 # Window coordinates: the window has a fixed size and no frame without a window manager.
 click() { xdotool mousemove --window "$main" "$1" "$2" click 1; }
-photo() {
-  local geometry
-  geometry=$(xdotool getwindowgeometry --shell "$1")
-  eval "$geometry"
-  mkdir -p "$(dirname "$2")"
-  import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$2"
-}
 
 # "Cihaz Ekle" with the address typed in one go, as a user types it: the dots must not
 # skip a box. The dialog checks that the controller answers before it is taken.

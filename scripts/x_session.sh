@@ -1,5 +1,5 @@
 # Shared by the checks that drive the program in a real X window; sourced, not run.
-# The caller defines fail() and $work (a scratch folder).
+# The caller defines fail() and $work (a scratch folder), or calls begin_check for both.
 
 now_ms() { date +%s%3N; }
 
@@ -45,4 +45,68 @@ start_xvfb() {
   DISPLAY=":$(head -n 1 "$work/display")"
   export DISPLAY
   wait_for 50 xdotool getdisplaygeometry || fail "no X server on $DISPLAY"
+}
+
+# What the window checks share before their first window: $1 names the check in its
+# messages, the rest are the programs it needs under $build. Makes $work, removed on exit
+# with every process the check started ($app_pid, $modsim_pid, $sim_pid, $xvfb_pid), and
+# defines fail(), which shows the end of every log and text in $work.
+begin_check() {
+  check_name=$1
+  shift
+  local exe
+  for exe in "$@"; do
+    [ -x "$build/$exe" ] || { echo "$check_name: $build/$exe is missing (build with the GUI)" >&2; exit 1; }
+  done
+  work=$(mktemp -d)
+  xvfb_pid='' sim_pid='' modsim_pid='' app_pid=''
+  trap end_check EXIT
+  fail() {
+    echo "$check_name: $*" >&2
+    local f
+    for f in "$work"/*.log "$work"/*.txt; do
+      [ -s "$f" ] && { echo "--- $(basename "$f")"; tail -n 20 "$f"; } >&2
+    done
+    exit 1
+  }
+}
+
+end_check() {
+  local pid
+  for pid in $app_pid $modsim_pid $sim_pid $xvfb_pid; do
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
+  rm -rf "$work"
+}
+
+# A simulated controller on loopback keeping its days in $work/sim.state; sets $address.
+start_sim() {
+  "$build/tools/belora-sim" --listen 127.0.0.1:0 --state "$work/sim.state" >"$work/sim.log" 2>&1 &
+  sim_pid=$!
+  wait_for 50 grep -q "^listening on " "$work/sim.log" || fail "the simulator did not start"
+  address=$(sed -n '1s/^listening on //p' "$work/sim.log")
+}
+
+# The program started as an operator starts it and logged in at its first start; sets $main
+# to its main window, focused.
+start_and_log_in() {
+  env -u QT_QPA_PLATFORM "$build/app/belora" >"$work/belora.log" 2>&1 &
+  app_pid=$!
+  local login
+  login=$(find_window "Kontrol Sistemi") || fail "the login window never appeared"
+  type_first_login "$login"
+  xdotool key Return
+  main=$(find_window "Belora 8\.2") || fail "the main window never appeared after the login"
+  xdotool windowfocus --sync "$main"
+  sleep 0.5
+}
+
+# Window $1 as the screen shows it, saved to the file $2.
+photo() {
+  local geometry
+  geometry=$(xdotool getwindowgeometry --shell "$1")
+  eval "$geometry"
+  mkdir -p "$(dirname "$2")"
+  import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$2"
 }

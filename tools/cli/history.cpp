@@ -1,4 +1,5 @@
 // The journal: what was changed on which controller or module, by whom and how it went.
+#include "app/history/history_model.h"
 #include "journal/journal.h"
 #include "plan/date.h"
 #include "platform/codepage.h"
@@ -7,22 +8,11 @@
 #include "tools/cli/json_text.h"
 
 #include <algorithm>
-#include <ctime>
 
 namespace belora::cli {
 namespace {
 
 constexpr int kEn_Cok = 100000;
-
-// Local midnight of the date, in milliseconds since 1970.
-int64_t Gece_Yarisi_Ms(const plan::TTarih& t) {
-  std::tm tm{};
-  tm.tm_year = t.Yil - 1900;
-  tm.tm_mon = t.Ay - 1;
-  tm.tm_mday = t.Gun;
-  tm.tm_isdst = -1;
-  return int64_t(std::mktime(&tm)) * 1000;
-}
 
 int History(TOrtam& o, const std::string& since, const std::string& cihaz, const std::string& sinir, bool json) {
   journal::TSorgu q;
@@ -30,7 +20,7 @@ int History(TOrtam& o, const std::string& since, const std::string& cihaz, const
   if (!since.empty()) {
     const auto t = plan::Tarih_Coz(since);
     if (!t) return o.Kullanim_Hatasi("--since YYYY-AA-GG biçiminde geçerli bir tarih olmalı: " + since);
-    q.Baslangic_Ms = Gece_Yarisi_Ms(*t);
+    q.Baslangic_Ms = gecmis::Gece_Yarisi_Ms({t->Yil, t->Ay, t->Gun});
   }
   if (!sinir.empty()) {
     const int64_t n = iMath::Str_Int(sinir, -1);
