@@ -3,9 +3,11 @@
 // tool sent (recorded once through a relay) and waiting for each reply the tool got. Prints
 // the medians and the tool's CPU share (user + system over wall time, of one core).
 // No start command is sent (the simulator starts in its bootloader), so nothing broadcasts.
-// With one-core every process runs on one core: on two idle cores each block otherwise
-// pays two wake-ups of an idle core whenever the tool and the simulator sit on different
-// ones, and which way that falls differs between the tool and the floor from run to run.
+// On two idle cores each block pays two wake-ups of an idle core whenever the client and the
+// simulator sit on different ones. A fresh process (belora-cli) lands on the other core; the
+// bench's own thread mostly shares the simulator's. So the floor is also run as a process of
+// its own, started as the tool is, and the goal is the ratio to that one. With one-core every
+// process runs on one core.
 //   firmware_update_bench [RUNS=7] [one-core]
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -93,8 +95,8 @@ struct TToolRun {
   int Code = -1;
 };
 
-TToolRun Tool(std::vector<std::string> args) {
-  args.insert(args.begin(), BELORA_CLI_PATH);
+// Runs a program (args[0]) to its end, as the bench starts belora-cli.
+TToolRun Spawn(std::vector<std::string> args) {
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -113,6 +115,11 @@ TToolRun Tool(std::vector<std::string> args) {
   r.Cpu = double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
   r.Code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return r;
+}
+
+TToolRun Tool(std::vector<std::string> args) {
+  args.insert(args.begin(), BELORA_CLI_PATH);
+  return Spawn(std::move(args));
 }
 
 TToolRun Flash(const std::string& file, uint16_t remote) {
@@ -160,6 +167,32 @@ std::vector<TExchange> Record(const std::string& file) {
   return log;
 }
 
+// The recording, for the floor run as a process of its own: per datagram its length, whether
+// it was answered, its bytes.
+bool Save_Log(const std::vector<TExchange>& log, const std::string& path) {
+  std::ofstream out(path, std::ios::binary);
+  for (const TExchange& e : log) {
+    const uint32_t n = uint32_t(e.Request.size());
+    const char answered = e.Answered ? 1 : 0;
+    out.write(reinterpret_cast<const char*>(&n), sizeof n).write(&answered, 1);
+    out.write(reinterpret_cast<const char*>(e.Request.data()), std::streamsize(n));
+  }
+  return bool(out);
+}
+
+std::vector<TExchange> Load_Log(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<TExchange> log;
+  uint32_t n = 0;
+  char answered = 0;
+  while (in.read(reinterpret_cast<char*>(&n), sizeof n) && in.read(&answered, 1) && n <= 65536) {
+    TExchange e{std::vector<uint8_t>(n), answered != 0};
+    if (!in.read(reinterpret_cast<char*>(e.Request.data()), std::streamsize(n))) break;
+    log.push_back(std::move(e));
+  }
+  return log;
+}
+
 // The recorded datagrams straight to a fresh simulator; false when an answer is missing.
 bool Replay(const std::vector<TExchange>& log, uint16_t port, double& ms) {
   const int s = Udp_Socket(0);
@@ -186,6 +219,12 @@ double Median(std::vector<double> v) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The floor as a process of its own: started the way belora-cli is, so the scheduler
+  // places it the way it places the tool.
+  if (argc == 4 && std::string(argv[1]) == "--floor") {
+    double ms = 0;
+    return Replay(Load_Log(argv[2]), uint16_t(std::atoi(argv[3])), ms) ? 0 : 1;
+  }
   const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
   if (argc > 2 && std::string(argv[2]) == "one-core") {
     cpu_set_t allowed;
@@ -221,11 +260,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "the recording update failed\n");
     return 1;
   }
+  const std::string saved = std::string(dir) + "/exchanges.bin";
+  if (!Save_Log(log, saved)) return 1;
   size_t answered = 0;
   for (const TExchange& e : log) answered += e.Answered;
   std::printf("%zu KiB image: %zu datagrams sent, %zu answered; %d runs each\n", kImage / 1024, log.size(), answered,
               runs);
-  std::vector<double> tool_ms, floor_ms, share, start_ms;
+  std::vector<double> tool_ms, floor_ms, process_floor_ms, share, start_ms;
   for (int r = 0; r < runs; ++r) {
     {
       TSim sim;
@@ -245,15 +286,25 @@ int main(int argc, char** argv) {
       if (!Replay(log, sim.Port, ms)) std::fprintf(stderr, "run %d: the floor missed an answer\n", r + 1);
       floor_ms.push_back(ms);
     }
-    std::printf("run %d: tool %.1f ms (CPU %.0f %%), floor %.1f ms\n", r + 1, tool_ms.back(), share.back(),
-                floor_ms.back());
+    {
+      TSim sim;
+      const TToolRun f = Spawn({"/proc/self/exe", "--floor", saved, std::to_string(sim.Port)});
+      if (f.Code != 0) std::fprintf(stderr, "run %d: the floor process missed an answer\n", r + 1);
+      process_floor_ms.push_back(f.Ms);
+    }
+    std::printf("run %d: tool %.1f ms (CPU %.0f %%), floor %.1f ms, floor as a process %.1f ms\n", r + 1,
+                tool_ms.back(), share.back(), floor_ms.back(), process_floor_ms.back());
   }
   const double t = Median(tool_ms), f = Median(floor_ms);
   std::printf("median: tool %.1f ms, floor %.1f ms, ratio %.2f (goal <= 1.5); tool CPU %.0f %% of one core\n", t, f,
               t / f, Median(share));
   std::printf("tool start-up and file reading (firmware list): %.1f ms; without it the ratio is %.2f\n",
               Median(start_ms), (t - Median(start_ms)) / f);
+  const double pf = Median(process_floor_ms);
+  std::printf("floor as a process of its own, started as the tool is: %.1f ms, ratio %.2f (goal <= 1.5)\n", pf,
+              t / pf);
   std::remove(program.c_str());
+  std::remove(saved.c_str());
   std::remove(file.c_str());
   for (const char* end : {"", "-wal", "-shm"}) std::remove((journal + end).c_str());
   ::rmdir(dir);
