@@ -184,6 +184,29 @@ bool TJournal::Ac(const std::string& Yol, std::string& Hata, std::string* Uyari)
   return false;
 }
 
+bool TJournal::Okumak_Icin_Ac(const std::string& Yol, std::string& Hata) {
+  F.reset();
+  FYol = Yol;
+  auto v = std::make_unique<TVeri>();
+  int kod = sqlite3_open_v2(Yol.c_str(), &v->Db, SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX, nullptr);
+  if (kod == SQLITE_OK) kod = sqlite3_busy_timeout(v->Db, kBekleme_Ms);
+  if (kod == SQLITE_OK) {
+    TKomut k(v->Db,
+             "SELECT application_id, (SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'kayit')"
+             " FROM pragma_application_id");
+    kod = !k.Hazir() ? k.Kod() : sqlite3_step(*k);
+    if (kod == SQLITE_ROW)
+      kod = sqlite3_column_int(*k, 0) == kUygulama_Kimligi && sqlite3_column_int(*k, 1) == 1 ? SQLITE_OK : SQLITE_NOTADB;
+  }
+  if (kod != SQLITE_OK) {
+    Hata = "Günlük açılamadı: " + Yol + ": " + (v->Db ? sqlite3_errmsg(v->Db) : sqlite3_errstr(kod));
+    if (kod == SQLITE_NOTADB) Hata = "Günlük açılamadı: " + Yol + ": Belora günlüğü değil";
+    return false;
+  }
+  F = std::move(v);
+  return true;
+}
+
 bool TJournal::Yaz(TKayit Kayit, std::string& Hata) {
   if (!Acik()) return Hata = "Günlük açık değil", false;
   if (Kayit.Zaman_Ms == 0) Kayit.Zaman_Ms = Simdi_Ms();

@@ -68,6 +68,9 @@ class TJournal {
   // Opens (and creates) the journal. A file that is no journal of ours or is damaged is
   // moved aside to "<name>.bozuk-<time>" and a new one begun; Uyari then says so.
   bool Ac(const std::string& Yol, std::string& Hata, std::string* Uyari = nullptr);
+  // Opens an existing journal only to read it, as another user's (the plan service's): nothing
+  // is made, changed or set aside; false when the file is missing or no journal of ours.
+  bool Okumak_Icin_Ac(const std::string& Yol, std::string& Hata);
   bool Acik() const;
   const std::string& Yol() const { return FYol; }
 

@@ -97,6 +97,15 @@ TServis_Durumu Servis_Durumu(const TKomut_Calistirici& Calistir, journal::TJourn
   return d;
 }
 
+std::unique_ptr<journal::TJournal> Servis_Gunlugu_Ac(std::vector<std::string> Yollar) {
+  if (Yollar.empty()) Yollar = {kServis_Gunlugu, journal::TJournal::Varsayilan_Yol()};
+  auto j = std::make_unique<journal::TJournal>();
+  std::string hata;
+  for (const std::string& yol : Yollar)
+    if (!yol.empty() && j->Okumak_Icin_Ac(yol, hata)) return j;
+  return nullptr;
+}
+
 bool Yonetici() { return geteuid() == 0; }
 
 std::vector<std::string> Etkinlestirme_Komutu(bool Root) {

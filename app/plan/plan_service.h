@@ -3,6 +3,7 @@
 // runner tests replace.
 #pragma once
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,8 @@ int Komut_Calistir(const std::vector<std::string>& Arg, std::string& Cikti);
 
 inline constexpr const char* kZamanlayici = "belora-plan.timer";
 inline constexpr const char* kElle_Komut = "sudo systemctl enable --now belora-plan.timer";
+// Where the service keeps its journal (its unit says so): not the operator's own.
+inline constexpr const char* kServis_Gunlugu = "/var/lib/belora/journal.sqlite";
 
 struct TServis_Durumu {
   bool Kurulu = false;  // the package's timer is known to systemd
@@ -31,6 +34,11 @@ struct TServis_Durumu {
   // The lines the window shows.
   std::string Metin() const;
 };
+
+// The first of the journals that opens for reading: by default the service's, then this user's
+// (where "plan apply" run by hand as the service writes). Read only: the service's file is
+// another user's and is never made, changed or set aside from here. Null when none opens.
+std::unique_ptr<journal::TJournal> Servis_Gunlugu_Ac(std::vector<std::string> Yollar = {});
 
 // The program runs as the system's administrator.
 bool Yonetici();

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 
 #include "app/plan/plan_service.h"
@@ -80,6 +83,37 @@ TEST(PlanService, lastRunIsTheNewestServiceApplyInTheJournal) {
   yaz(1'700'090'000'000, journal::kPencere, true, "Aynı");  // the window's own apply is not the service's
   const std::string son = Servis_Durumu(std::ref(s), &j, false).Son_Calisma;
   EXPECT_NE(son.find("3 cihaz, 1 başarısız (Okunamadı: zaman aşımı)"), std::string::npos) << son;
+}
+
+// The service's journal belongs to another user: the window only reads it, and a file that is
+// missing or no journal of ours is passed over untouched for the next one.
+TEST(PlanService, theServicesJournalIsOnlyReadAndTheNextOneTakenWhenItIsNoJournal) {
+  test::TempDir dir;
+  const std::string yabanci = dir.File("yabanci.sqlite"), gunluk = dir.File("j.sqlite"), yok = dir.File("yok.sqlite");
+  {
+    std::ofstream(yabanci, std::ios::binary) << "SQLite format 3 degil";
+    journal::TJournal j;
+    std::string hata;
+    ASSERT_TRUE(j.Ac(gunluk, hata)) << hata;
+    journal::TKayit k;
+    k.Arac = journal::kServis;
+    k.Islem = islem::kPlan_Uygulama;
+    k.Basarili = true;
+    ASSERT_TRUE(j.Yaz(k, hata)) << hata;
+  }
+  EXPECT_EQ(Servis_Gunlugu_Ac({yok, yabanci}), nullptr);
+  EXPECT_FALSE(std::filesystem::exists(yok));
+  std::ifstream in(yabanci, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "SQLite format 3 degil");
+  for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
+    EXPECT_EQ(e.path().filename().string().find(".bozuk-"), std::string::npos) << e.path();
+
+  const auto j = Servis_Gunlugu_Ac({yok, yabanci, gunluk});
+  ASSERT_NE(j, nullptr);
+  TSahte s;
+  EXPECT_NE(Servis_Durumu(std::ref(s), j.get(), false).Son_Calisma.find("1 cihaz, hepsi başarılı"), std::string::npos);
+  std::string hata;
+  EXPECT_FALSE(j->Yaz(journal::TKayit{}, hata));
 }
 
 TEST(PlanService, theRealRunnerGivesExitStatusAndOutput) {

@@ -409,12 +409,7 @@ QWidget* TFormYillikPlan::Uygulama_Sekmesi() {
 }
 
 void TFormYillikPlan::Servisi_Yenile() {
-  std::unique_ptr<journal::TJournal> j;
-  if (const std::string yol = journal::TJournal::Varsayilan_Yol(); !yol.empty()) {
-    j = std::make_unique<journal::TJournal>();
-    std::string hata;
-    if (!j->Ac(yol, hata)) j.reset();
-  }
+  const std::unique_ptr<journal::TJournal> j = Servis_Gunlugu_Ac();
   const TServis_Durumu d = Servis_Durumu(Komut, j.get(), Yonetici());
   Label_Servis->setText(Q(d.Metin()));
   Btn_Servis->setVisible(d.Kurulu && !d.Etkin && d.Etkinlestirilebilir);
