@@ -19,25 +19,19 @@
 #include "app/main_window.h"
 #include "app/qt_hooks.h"
 #include "app/startup.h"
+#include "bench/window_bench.h"
 #include "bench/full_week.h"
 #include "schedule/week_editor.h"
 #include "tests/child_process.h"
 #include "widgets/device_list.h"
 
 using namespace belora;
+using bench::Now_Ms;
+using bench::Temp_Folder;
 
 namespace {
 
 constexpr int kTur = 20;
-
-double Now_Ms() {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-std::string Temp_Folder() {
-  std::string tmpl = (std::filesystem::temp_directory_path() / "belora-bench-XXXXXX").string();
-  return ::mkdtemp(tmpl.data()) ? tmpl : std::string();
-}
 
 }  // namespace
 
