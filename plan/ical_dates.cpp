@@ -3,6 +3,7 @@
 #include <libical/ical.h>
 
 #include <ctime>
+#include <limits>
 #include <memory>
 
 namespace belora::plan {
@@ -94,7 +95,23 @@ class TEtkinlik {
       const std::time_t bitis = Saniye(bas) + (FSure > 0 ? FSure - 1 : 0);
       son = Yerel_Tarih(bitis, !bas.zone && !icaltime_is_utc(bas)).Sira();
     }
-    for (long g = std::max(ilk, FIlk); g <= std::min(son, FSon); ++g) FOut.push_back({TTarih::Siradan(g), FAd});
+    long a = std::max(ilk, FIlk);
+    const long b = std::min(son, FSon);
+    if (a > b) return;
+    // Every occurrence lasts as long, so one starting no earlier than the latest so far finds
+    // the days up to that one's end already in: a long event repeated often costs its days
+    // once, not once per repeat.
+    if (ilk >= FSon_Bas) {
+      if (FSon_Bit >= a) a = FSon_Bit + 1;
+      FSon_Bas = ilk;
+      FSon_Bit = std::max(FSon_Bit, b);
+    }
+    if (FKapsanan.empty()) FKapsanan.resize(size_t(FSon - FIlk + 1));
+    for (long g = a; g <= b; ++g) {
+      if (FKapsanan[size_t(g - FIlk)]) continue;
+      FKapsanan[size_t(g - FIlk)] = true;
+      FOut.push_back({TTarih::Siradan(g), FAd});
+    }
   }
 
   icalcomponent* FEtkinlik;
@@ -104,6 +121,9 @@ class TEtkinlik {
   bool FTum_Gun = false;
   long FGun_Sayisi = 1;
   std::time_t FSure = 0;
+  // The days of the years asked for this event has given already, and the latest occurrence.
+  std::vector<bool> FKapsanan;
+  long FSon_Bas = std::numeric_limits<long>::min(), FSon_Bit = std::numeric_limits<long>::min();
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <set>
+#include <vector>
 
 #include "plan/ical_dates.h"
 #include "plan/year_plan.h"
@@ -57,6 +58,24 @@ TEST_F(IcalDates, allDayEventsEndExclusivelyAndRepeatYearlyWithExceptions) {
                                          "2027-05-20 Bahar Şenliği", "2027-05-21 Bahar Şenliği",
                                          "2026-12-25 Tek Gün",  // no end: one day
                                      }));
+}
+
+// A long event repeated often gave each date once per repeat that covered it: a calendar of
+// a few hundred bytes could ask for gigabytes. Each date now comes once.
+TEST_F(IcalDates, aLongEventRepeatedOftenGivesEachDateOnce) {
+  const std::string cal = Takvim(
+      "BEGIN:VEVENT\r\nUID:1\r\nSUMMARY:Uzun\r\nDTSTART;VALUE=DATE:20250101\r\nDTEND;VALUE=DATE:20250111\r\n"
+      "RRULE:FREQ=DAILY;COUNT=400\r\nRDATE;VALUE=DATE:20250301\r\nEND:VEVENT\r\n");
+  std::vector<TTakvim_Gunu> gunler;
+  std::string neden;
+  ASSERT_TRUE(Takvim_Gunleri(cal, 2025, 2026, gunler, neden)) << neden;
+  std::set<long> farkli;
+  for (const auto& g : gunler) farkli.insert(g.Tarih.Sira());
+  // Ten days from each of 400 daily starts: 2025-01-01 to 2026-02-13.
+  EXPECT_EQ(farkli.size(), 409u);
+  EXPECT_EQ(gunler.size(), farkli.size());
+  EXPECT_EQ(*farkli.begin(), (TTarih{2025, 1, 1}.Sira()));
+  EXPECT_EQ(*farkli.rbegin(), (TTarih{2026, 2, 13}.Sira()));
 }
 
 TEST_F(IcalDates, timedEventsSilenceEveryLocalDateTheyTouch) {
