@@ -6,6 +6,10 @@
 // by the CPU, and simulators answering each frame after 20 ms (--delay), as a controller
 // behind a network module does. The slow sequential run is measured on the first 10
 // controllers and scaled to 100, which the output says.
+// "machine busy" is the share of all cores busy during the run, tool and simulators alike.
+// At once, the sequential run keeps one core of two busy: the tool and a simulator take
+// turns without a gap, so a parallel run can only beat half of it by spending less per
+// controller.
 //   fleet_write_bench [DELAY_MS ...]   (default: 0 and 20)
 #include <algorithm>
 #include <chrono>
@@ -33,14 +37,19 @@ double Now_S() {
 struct TOlcum {
   double Wall_S, Cpu_S, User_S;
   int Ok;
+  double Machine_Busy = 0;  // share of all cores busy, tool and simulators alike
 };
 
 TOlcum Write(const std::vector<fleet::TController>& list, const TZilGunleri& week, int parallel) {
   fleet::TFleetRun run;
   run.Parallel = parallel;
+  const bench::TMachine_Cpu m0 = bench::Machine_Cpu();
   const double cpu0 = bench::Process_Cpu_Seconds(), user0 = bench::Process_User_Seconds(), t0 = Now_S();
   const auto results = run.Write_Week(list, week);
   TOlcum t{Now_S() - t0, bench::Process_Cpu_Seconds() - cpu0, bench::Process_User_Seconds() - user0, 0};
+  const bench::TMachine_Cpu m1 = bench::Machine_Cpu();
+  const double busy = m1.Busy_S - m0.Busy_S, idle = m1.Idle_S - m0.Idle_S;
+  t.Machine_Busy = busy + idle > 0 ? busy / (busy + idle) : 0;
   for (const auto& r : results) t.Ok += r.Ok() ? 1 : 0;
   return t;
 }
@@ -68,18 +77,18 @@ void Scenario(int delay_ms) {
   std::printf("\n%d controllers, one week each (7 x 200 bells, written and read back), belora-sim on loopback, "
               "replies after %d ms\n",
               kControllers, delay_ms);
-  std::printf("sequential (100 x single%s): %7.2f s  (%.1f ms a controller)  ok %d/%zu  cpu %.0f %% (user %.0f %%)\n",
+  std::printf("sequential (100 x single%s): %7.2f s  (%.1f ms a controller)  ok %d/%zu  cpu %.0f %% (user %.0f %%)  machine busy %.0f %%\n",
               sample < list.size() ? ", 10 measured and scaled" : "", seq.Wall_S * scale,
               seq.Wall_S * 1000 / double(sample), seq.Ok, sample, 100 * seq.Cpu_S / seq.Wall_S,
-              100 * seq.User_S / seq.Wall_S);
+              100 * seq.User_S / seq.Wall_S, 100 * seq.Machine_Busy);
   seq.Wall_S *= scale;
   for (const int parallel : {16, 32}) {
     const TOlcum par = Write(list, week, parallel);
     // At once the run is bound by two cores shared with 100 simulators; with the delay it
     // is bound by waiting.
-    std::printf("Parallel %-2d:                                   %7.2f s  = %5.1f %% of sequential (goal <= %d %%)  ok %d/%d  cpu %.0f %% (user %.0f %%)\n",
+    std::printf("Parallel %-2d:                                   %7.2f s  = %5.1f %% of sequential (goal <= %d %%)  ok %d/%d  cpu %.0f %% (user %.0f %%)  machine busy %.0f %%\n",
                 parallel, par.Wall_S, 100 * par.Wall_S / seq.Wall_S, delay_ms > 0 ? 10 : 30, par.Ok, kControllers,
-                100 * par.Cpu_S / par.Wall_S, 100 * par.User_S / par.Wall_S);
+                100 * par.Cpu_S / par.Wall_S, 100 * par.User_S / par.Wall_S, 100 * par.Machine_Busy);
   }
 }
 
