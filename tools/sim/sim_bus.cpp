@@ -1,29 +1,19 @@
 #include "tools/sim/sim_bus.h"
 
 #ifndef _WIN32
-#include <fcntl.h>
-#include <poll.h>
 #include <unistd.h>
 #endif
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <map>
 
 #include "platform/clock.h"
 #include "platform/tcp_socket.h"
+#include "tools/sim/sim_link.h"
 #include "tools/sim/sim_pty.h"
 
 namespace belora::sim {
-
-class TSimBusLink {
- public:
-  virtual ~TSimBusLink() = default;
-  virtual bool Wait_Readable(int timeout_ms) = 0;
-  virtual TSimBytes Read(bool& gone) = 0;
-  virtual void Write(const TSimBytes& b) = 0;
-};
 
 namespace {
 
@@ -53,60 +43,6 @@ bool Parse_U32(const std::string& text, uint32_t& out) {
   const auto r = std::from_chars(begin, end, out, hex ? 16 : 10);
   return begin != end && r.ec == std::errc() && r.ptr == end;
 }
-
-class TTcpBusLink : public TSimBusLink {
- public:
-  explicit TTcpBusLink(TTcpSocket s) : s_(std::move(s)) {}
-  bool Wait_Readable(int timeout_ms) override { return s_.Wait_Readable(timeout_ms); }
-  TSimBytes Read(bool& gone) override {
-    TSimBytes b = s_.Read();
-    gone = b.empty() && (s_.Peer_Closed() || !s_.Is_Open());
-    return b;
-  }
-  void Write(const TSimBytes& b) override { s_.Write_All(b.data(), b.size()); }
-
- private:
-  TTcpSocket s_;
-};
-
-#ifndef _WIN32
-class TPtyBusLink : public TSimBusLink {
- public:
-  explicit TPtyBusLink(int master) : master_(master) {}
-  ~TPtyBusLink() override { ::close(master_); }
-  bool Wait_Readable(int timeout_ms) override {
-    pollfd p{master_, POLLIN, 0};
-    const int n = ::poll(&p, 1, timeout_ms);
-    if (n > 0 && !(p.revents & POLLIN)) clock::Sleep_Ms(timeout_ms);  // no client on the line yet
-    return n > 0 && (p.revents & POLLIN);
-  }
-  TSimBytes Read(bool& gone) override {
-    gone = false;
-    uint8_t buf[4096];
-    const ssize_t n = ::read(master_, buf, sizeof buf);
-    return n > 0 ? TSimBytes(buf, buf + n) : TSimBytes{};
-  }
-  void Write(const TSimBytes& b) override {
-    const uint8_t* data = b.data();
-    size_t size = b.size();
-    while (size > 0) {
-      const ssize_t n = ::write(master_, data, size);
-      if (n > 0) {
-        data += n;
-        size -= size_t(n);
-      } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
-        return;
-      } else {
-        pollfd p{master_, POLLOUT, 0};
-        if (::poll(&p, 1, 5000) <= 0) return;
-      }
-    }
-  }
-
- private:
-  int master_;
-};
-#endif
 
 }  // namespace
 
@@ -207,7 +143,7 @@ bool TSimBusServer::Listen(const std::string& host, uint16_t port) {
       TTcpSocket client;
       if (!listener_.Accept(client, 50)) continue;
       std::lock_guard<std::mutex> g(threads_lock_);
-      threads_.emplace_back([this, link = std::make_shared<TTcpBusLink>(std::move(client))] { Serve(*link); });
+      threads_.emplace_back([this, link = std::shared_ptr<TSimLink>(Tcp_Link(std::move(client)))] { Serve(*link); });
     }
   });
   return true;
@@ -225,7 +161,7 @@ bool TSimBusServer::Serve_Pty(std::string& slave_path) {
   std::lock_guard<std::mutex> g(threads_lock_);
   // The slave stays open here, so the master sees no hang-up between clients.
   pty_slaves_.push_back(slave);
-  threads_.emplace_back([this, link = std::make_shared<TPtyBusLink>(master)] { Serve(*link); });
+  threads_.emplace_back([this, link = std::shared_ptr<TSimLink>(Pty_Link(master))] { Serve(*link); });
   return true;
 #endif
 }
@@ -247,7 +183,7 @@ void TSimBusServer::Stop() {
 #endif
 }
 
-void TSimBusServer::Serve(TSimBusLink& link) {
+void TSimBusServer::Serve(TSimLink& link) {
   TSimSplitter splitter;
   TSimFrame f;
   while (!stop_) {
@@ -258,7 +194,7 @@ void TSimBusServer::Serve(TSimBusLink& link) {
     splitter.Append(b.data(), b.size());
     while (splitter.Next(f)) {
       const TSimBytes reply = bus_.Handle(f);
-      if (!reply.empty()) link.Write(reply);
+      if (!reply.empty()) link.Write(reply.data(), reply.size());
     }
   }
 }

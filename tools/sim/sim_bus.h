@@ -56,7 +56,7 @@ class TSimBus {
   std::vector<TSimBusPacket> packets_;
 };
 
-class TSimBusLink;
+class TSimLink;
 
 // Serves a bus to one TCP client at a time per connection thread, or on a pseudo-terminal.
 class TSimBusServer {
@@ -72,7 +72,7 @@ class TSimBusServer {
   void Stop();
 
  private:
-  void Serve(TSimBusLink& link);
+  void Serve(TSimLink& link);
 
   TSimBus& bus_;
   TTcpListener listener_;

@@ -1,89 +1,18 @@
 #include "tools/sim/sim_server.h"
 
 #ifndef _WIN32
-#include <fcntl.h>
-#include <poll.h>
 #include <unistd.h>
 #endif
 
-#include <cerrno>
 #include <cstdio>
 #include <system_error>
 
 #include "platform/clock.h"
 #include "support/ibytes.h"
+#include "tools/sim/sim_link.h"
 #include "tools/sim/sim_pty.h"
 
 namespace belora::sim {
-
-// One byte stream to a client: a TCP connection or the master side of a pseudo-terminal.
-class TLink {
- public:
-  virtual ~TLink() = default;
-  virtual bool Wait_Readable(int timeout_ms) = 0;
-  // Empty with gone set when the client has left for good.
-  virtual TBytes Read(bool& gone) = 0;
-  virtual void Write(const uint8_t* data, size_t size) = 0;
-  // A serial line cannot be dropped, so the close-after fault applies to TCP only.
-  virtual bool Closable() const = 0;
-};
-
-namespace {
-
-class TTcpLink : public TLink {
- public:
-  explicit TTcpLink(TTcpSocket socket) : socket_(std::move(socket)) {}
-  bool Wait_Readable(int timeout_ms) override { return socket_.Wait_Readable(timeout_ms); }
-  TBytes Read(bool& gone) override {
-    TBytes b = socket_.Read();
-    gone = b.empty() && (socket_.Peer_Closed() || !socket_.Is_Open());
-    return b;
-  }
-  void Write(const uint8_t* data, size_t size) override { socket_.Write_All(data, size); }
-  bool Closable() const override { return true; }
-
- private:
-  TTcpSocket socket_;
-};
-
-#ifndef _WIN32
-class TPtyLink : public TLink {
- public:
-  explicit TPtyLink(int master) : master_(master) {}
-  ~TPtyLink() override { ::close(master_); }
-  bool Wait_Readable(int timeout_ms) override {
-    pollfd p{master_, POLLIN, 0};
-    const int n = ::poll(&p, 1, timeout_ms);
-    if (n > 0 && !(p.revents & POLLIN)) clock::Sleep_Ms(timeout_ms);  // hang-up: nothing to read yet
-    return n > 0 && (p.revents & POLLIN);
-  }
-  TBytes Read(bool& gone) override {
-    gone = false;
-    uint8_t buf[4096];
-    const ssize_t n = ::read(master_, buf, sizeof buf);
-    return n > 0 ? TBytes(buf, buf + n) : TBytes{};
-  }
-  void Write(const uint8_t* data, size_t size) override {
-    while (size > 0) {
-      const ssize_t n = ::write(master_, data, size);
-      if (n > 0) {
-        data += n;
-        size -= size_t(n);
-        continue;
-      }
-      if (n < 0 && errno != EAGAIN && errno != EINTR) return;
-      pollfd p{master_, POLLOUT, 0};
-      if (::poll(&p, 1, 5000) <= 0) return;
-    }
-  }
-  bool Closable() const override { return false; }
-
- private:
-  int master_;
-};
-#endif
-
-}  // namespace
 
 TSimServer::TSimServer(TSimOptions options) : options_(options), device_(std::move(options)) {}
 
@@ -109,7 +38,7 @@ bool TSimServer::Serve_Pty(std::string& slave_path) {
     std::lock_guard<std::mutex> g(workers_lock_);
     pty_slaves_.push_back(slave);
   }
-  return Start_Worker(std::make_unique<TPtyLink>(master));
+  return Start_Worker(Pty_Link(master));
 #endif
 }
 
@@ -144,7 +73,7 @@ size_t TSimServer::Reap_Workers() {
   return running;
 }
 
-bool TSimServer::Start_Worker(std::unique_ptr<TLink> link) {
+bool TSimServer::Start_Worker(std::unique_ptr<TSimLink> link) {
   std::lock_guard<std::mutex> g(workers_lock_);
   // A client over the limit is closed at once (the link goes out of scope).
   if (Reap_Workers() >= size_t(std::max(options_.Max_Clients, 1))) return false;
@@ -179,14 +108,14 @@ void TSimServer::Accept_Loop() {
       error = listener_.Last_Error();
     }
     if (accepted) {
-      Start_Worker(std::make_unique<TTcpLink>(std::move(client)));
+      Start_Worker(Tcp_Link(std::move(client)));
     } else if (error != ETIMEDOUT) {
       clock::Sleep_Ms(50);  // out of descriptors or the like: do not spin
     }
   }
 }
 
-void TSimServer::Serve(TLink& link) {
+void TSimServer::Serve(TSimLink& link) {
   TSimSplitter splitter;
   TSimSession session;
   TSimFrame f;
@@ -220,7 +149,7 @@ void TSimServer::Go_Offline() {
   listener_.Close();
 }
 
-void TSimServer::Send(TLink& link, TBytes reply, int& replies) {
+void TSimServer::Send(TSimLink& link, TBytes reply, int& replies) {
   ++replies;
   if (options_.Corrupt_Every > 0 && replies % options_.Corrupt_Every == 0) reply.back() = uint8_t(reply.back() + 1);
   Pause(options_.Reply_Delay_Ms);

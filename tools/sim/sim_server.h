@@ -15,7 +15,7 @@
 
 namespace belora::sim {
 
-class TLink;
+class TSimLink;
 
 class TSimServer {
  public:
@@ -45,11 +45,11 @@ class TSimServer {
     std::shared_ptr<std::atomic<bool>> Done;
   };
   // False when the client was turned away (too many clients, or no thread to serve it).
-  bool Start_Worker(std::unique_ptr<TLink> link);
+  bool Start_Worker(std::unique_ptr<TSimLink> link);
   size_t Reap_Workers();  // joins finished workers; returns how many still run
   void Accept_Loop();
-  void Serve(TLink& link);
-  void Send(TLink& link, TBytes reply, int& replies);
+  void Serve(TSimLink& link);
+  void Send(TSimLink& link, TBytes reply, int& replies);
   void Pause(int ms) const;
   void Go_Offline();
   void Trace(const char* direction, const TBytes& frame) const;
