@@ -11,7 +11,6 @@
 #include "platform/clock.h"
 #include "platform/tcp_socket.h"
 #include "tools/sim/sim_link.h"
-#include "tools/sim/sim_pty.h"
 
 namespace belora::sim {
 
@@ -150,20 +149,14 @@ bool TSimBusServer::Listen(const std::string& host, uint16_t port) {
 }
 
 bool TSimBusServer::Serve_Pty(std::string& slave_path) {
-#ifdef _WIN32
-  // Pseudo-terminals are Linux-only.
-  slave_path.clear();
-  return false;
-#else
-  int master = -1, slave = -1;
-  if (!Open_Raw_Pty(master, slave, slave_path)) return false;
+  int slave = -1;
+  std::shared_ptr<TSimLink> link = Open_Pty_Link(slave_path, slave);
+  if (!link) return false;
   stop_ = false;
   std::lock_guard<std::mutex> g(threads_lock_);
-  // The slave stays open here, so the master sees no hang-up between clients.
   pty_slaves_.push_back(slave);
-  threads_.emplace_back([this, link = std::shared_ptr<TSimLink>(Pty_Link(master))] { Serve(*link); });
+  threads_.emplace_back([this, link] { Serve(*link); });
   return true;
-#endif
 }
 
 void TSimBusServer::Stop() {

@@ -8,6 +8,7 @@
 #include <cerrno>
 
 #include "platform/clock.h"
+#include "tools/sim/sim_pty.h"
 
 namespace belora::sim {
 
@@ -70,8 +71,16 @@ class TPtyLink : public TSimLink {
 
 std::unique_ptr<TSimLink> Tcp_Link(TTcpSocket socket) { return std::make_unique<TTcpLink>(std::move(socket)); }
 
-#ifndef _WIN32
-std::unique_ptr<TSimLink> Pty_Link(int master) { return std::make_unique<TPtyLink>(master); }
+std::unique_ptr<TSimLink> Open_Pty_Link(std::string& slave_path, int& slave) {
+  slave_path.clear();
+  slave = -1;
+#ifdef _WIN32
+  return nullptr;
+#else
+  int master = -1;
+  if (!Open_Raw_Pty(master, slave, slave_path)) return nullptr;
+  return std::make_unique<TPtyLink>(master);
 #endif
+}
 
 }  // namespace belora::sim

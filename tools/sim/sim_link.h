@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/tcp_socket.h"
@@ -22,9 +23,9 @@ class TSimLink {
 };
 
 std::unique_ptr<TSimLink> Tcp_Link(TTcpSocket socket);
-#ifndef _WIN32
-// Takes the master descriptor and closes it with the link.
-std::unique_ptr<TSimLink> Pty_Link(int master);
-#endif
+// A raw pseudo-terminal whose master the link serves; a client opens slave_path like a
+// serial port. The caller keeps slave open while serving, so the master sees no hang-up
+// between clients. Null where there are none (Windows) or none can be had.
+std::unique_ptr<TSimLink> Open_Pty_Link(std::string& slave_path, int& slave);
 
 }  // namespace belora::sim

@@ -10,7 +10,6 @@
 #include "platform/clock.h"
 #include "support/ibytes.h"
 #include "tools/sim/sim_link.h"
-#include "tools/sim/sim_pty.h"
 
 namespace belora::sim {
 
@@ -26,20 +25,15 @@ bool TSimServer::Listen(const std::string& host, uint16_t port) {
 }
 
 bool TSimServer::Serve_Pty(std::string& slave_path) {
-#ifdef _WIN32
-  // Pseudo-terminals are Linux-only.
-  slave_path.clear();
-  return false;
-#else
-  int master = -1, slave = -1;
-  if (!Open_Raw_Pty(master, slave, slave_path)) return false;
+  int slave = -1;
+  std::unique_ptr<TSimLink> link = Open_Pty_Link(slave_path, slave);
+  if (!link) return false;
   stop_ = false;
   {
     std::lock_guard<std::mutex> g(workers_lock_);
     pty_slaves_.push_back(slave);
   }
-  return Start_Worker(Pty_Link(master));
-#endif
+  return Start_Worker(std::move(link));
 }
 
 void TSimServer::Stop() {
