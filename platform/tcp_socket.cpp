@@ -8,23 +8,14 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <vector>
 
-#include "platform/clock.h"
-#include "platform/hooks.h"
 #include "platform/net_interfaces.h"
 #include "platform/socket_address.h"
 #include "platform/wake_event.h"
 
 namespace belora {
-namespace {
-
-constexpr int64_t kConnect_Slice_Ms = 5;
-
-}  // namespace
-
 void TTcpSocket::Close() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
@@ -53,19 +44,8 @@ bool TTcpSocket::Connect_To(uint32_t address, uint16_t port, int64_t deadline_ms
   sockaddr_in remote = net::Make_Address(address, port);
   if (::connect(fd, reinterpret_cast<sockaddr*>(&remote), sizeof remote) != 0) {
     if (errno != EINPROGRESS) return fail(errno);
-    // An unreachable controller takes the whole time-out: with a GUI, wait in slices and
-    // keep it alive; headless, wait in one go.
-    const int64_t slice = hooks::Has_Message_Pump() ? kConnect_Slice_Ms : INT32_MAX;
-    int ev = 0;
-    for (int64_t left = deadline_ms - clock::Monotonic_Ms();; left = deadline_ms - clock::Monotonic_Ms()) {
-      ev = net::Poll_Fd(fd, POLLOUT, static_cast<int>(std::clamp<int64_t>(left, 0, slice)));
-      if (ev != 0 || left <= slice) break;
-      hooks::Process_Messages();
-      if (stop && *stop) break;
-    }
-    if (ev == 0 && stop && *stop) return fail(ECANCELED);
-    if (ev < 0) return fail(errno);
-    if (ev == 0) return fail(ETIMEDOUT);
+    if (const int wait_err = Wait_Connected([fd](int ms) { return net::Poll_Fd(fd, POLLOUT, ms); }, deadline_ms, stop))
+      return fail(wait_err);
     int err = 0;
     socklen_t len = sizeof err;
     if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) != 0) return fail(errno);

@@ -3,6 +3,7 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/bytes.h"
@@ -65,6 +66,11 @@ class TTcpSocket {
   void Adopt(int fd);
   bool Connect_To(uint32_t address, uint16_t port, int64_t deadline_ms, uint32_t bind_address, uint16_t bind_port,
                   bool no_delay, const std::atomic<bool>* stop);
+  // Waits for a connect in progress until the deadline; wait_slice(ms) is the system's wait,
+  // 1 once settled, 0 when the slice passed, -1 with errno. 0 once settled, else the errno
+  // value why not (ETIMEDOUT, ECANCELED when stop was set).
+  static int Wait_Connected(const std::function<int(int)>& wait_slice, int64_t deadline_ms,
+                            const std::atomic<bool>* stop);
   // One system send or receive without waiting: the byte count, 0 for the peer's close
   // (receive only), or -1 with err set to the errno value (EAGAIN: nothing now).
   long Send_Some(const uint8_t* data, size_t size, int& err);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/hooks.h"
 #include "platform/net_interfaces.h"
 #include "platform/tcp_listener.h"
 #include "platform/tcp_socket.h"
@@ -54,6 +55,25 @@ bool Is_Disconnect_Error(int err) {
 constexpr size_t kRead_Chunk = 16384;
 
 }  // namespace
+
+int TTcpSocket::Wait_Connected(const std::function<int(int)>& wait_slice, int64_t deadline_ms,
+                               const std::atomic<bool>* stop) {
+  // An unreachable controller takes the whole time-out: with a GUI, wait in slices and
+  // keep it alive; headless, wait in one go.
+  constexpr int64_t kSlice_Ms = 5;
+  const int64_t slice = hooks::Has_Message_Pump() ? kSlice_Ms : INT32_MAX;
+  int ev = 0;
+  for (int64_t left = deadline_ms - clock::Monotonic_Ms();; left = deadline_ms - clock::Monotonic_Ms()) {
+    ev = wait_slice(static_cast<int>(std::clamp<int64_t>(left, 0, slice)));
+    if (ev != 0 || left <= slice) break;
+    hooks::Process_Messages();
+    if (stop && *stop) break;
+  }
+  if (ev == 0 && stop && *stop) return ECANCELED;
+  if (ev < 0) return errno != 0 ? errno : EIO;
+  if (ev == 0) return ETIMEDOUT;
+  return 0;
+}
 
 TTcpSocket::~TTcpSocket() { Close(); }
 

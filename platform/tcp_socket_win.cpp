@@ -4,8 +4,6 @@
 #include <cerrno>
 #include <vector>
 
-#include "platform/clock.h"
-#include "platform/hooks.h"
 #include "platform/net_interfaces.h"
 #include "platform/socket_address.h"
 #include "platform/tcp_socket.h"
@@ -13,8 +11,6 @@
 
 namespace belora {
 namespace {
-
-constexpr int64_t kConnect_Slice_Ms = 5;
 
 // WSAPoll of older Windows never reports a failed connect, so the wait uses select,
 // which reports it in the exception set. Returns 1 when settled, 0 on time-out, -1 on error.
@@ -66,17 +62,8 @@ bool TTcpSocket::Connect_To(uint32_t address, uint16_t port, int64_t deadline_ms
     if (err != WSAEWOULDBLOCK && err != WSAEINPROGRESS) return fail(win::Errno_From_Wsa(err));
     // Windows retries a refused handshake for about two seconds before it fails, Wine
     // not at all; either way the result is read from the socket once it settles.
-    const int64_t slice = hooks::Has_Message_Pump() ? kConnect_Slice_Ms : INT32_MAX;
-    int ev = 0;
-    for (int64_t left = deadline_ms - clock::Monotonic_Ms();; left = deadline_ms - clock::Monotonic_Ms()) {
-      ev = Wait_Connect(s, static_cast<int>(std::clamp<int64_t>(left, 0, slice)));
-      if (ev != 0 || left <= slice) break;
-      hooks::Process_Messages();
-      if (stop && *stop) break;
-    }
-    if (ev == 0 && stop && *stop) return fail(ECANCELED);
-    if (ev < 0) return fail(errno);
-    if (ev == 0) return fail(ETIMEDOUT);
+    if (const int wait_err = Wait_Connected([s](int ms) { return Wait_Connect(s, ms); }, deadline_ms, stop))
+      return fail(wait_err);
     int so_error = 0;
     int len = sizeof so_error;
     if (::getsockopt(s, SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&so_error), &len) != 0)
