@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <ctime>
 
+#include "platform/clock.h"
+
 namespace belora::plan {
 
 // Civil-calendar day counting (proleptic Gregorian), exact for any year the plan can name.
@@ -63,14 +65,17 @@ std::optional<TTarih> Tarih_Coz(std::string_view s) {
 }
 
 TTarih Bugun() {
-  const std::time_t now = std::time(nullptr);
+  const clock::Local_Time now = clock::Local_Now();
+  return {now.year, now.month, now.day};
+}
+
+int64_t Gece_Yarisi_Ms(const TTarih& Tarih) {
   std::tm tm{};
-#ifdef _WIN32
-  localtime_s(&tm, &now);
-#else
-  localtime_r(&now, &tm);
-#endif
-  return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday};
+  tm.tm_year = Tarih.Yil - 1900;
+  tm.tm_mon = Tarih.Ay - 1;
+  tm.tm_mday = Tarih.Gun;
+  tm.tm_isdst = -1;
+  return int64_t(std::mktime(&tm)) * 1000;
 }
 
 }  // namespace belora::plan

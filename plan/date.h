@@ -1,6 +1,7 @@
 // A calendar date without a time or a zone: what the year plan decides by. Days are counted
 // from 1970-01-01 so ranges and the rolling week are plain arithmetic.
 #pragma once
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,5 +28,7 @@ bool Gecerli_Tarih(int Yil, int Ay, int Gun);
 std::optional<TTarih> Tarih_Coz(std::string_view Metin);
 // The PC's local date now.
 TTarih Bugun();
+// Local midnight at the start of the date, in milliseconds since 1970.
+int64_t Gece_Yarisi_Ms(const TTarih& Tarih);
 
 }  // namespace belora::plan

@@ -36,6 +36,18 @@ Local_Time Local_Now() {
 }
 #endif
 
+Local_Time Local_At(int64_t unix_ms) {
+  const std::time_t t = std::time_t(unix_ms / 1000);
+  std::tm parts{};
+#ifdef _WIN32
+  ::localtime_s(&parts, &t);
+#else
+  ::localtime_r(&t, &parts);
+#endif
+  return {parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, parts.tm_hour,
+          parts.tm_min,         parts.tm_sec,     static_cast<int>(unix_ms % 1000)};
+}
+
 void Sleep_Ms(int ms) {
   if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }

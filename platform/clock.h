@@ -12,6 +12,8 @@ struct Local_Time {
   int year, month, day, hour, minute, second, millisecond;
 };
 Local_Time Local_Now();
+// The local wall clock at an instant given in milliseconds since 1970 (UTC).
+Local_Time Local_At(int64_t unix_ms);
 
 void Sleep_Ms(int ms);
 

@@ -1,9 +1,9 @@
 #include "app/history/history_model.h"
 
 #include <cstdio>
-#include <ctime>
 #include <iterator>
 
+#include "platform/clock.h"
 #include "platform/files.h"
 #include "schedule/week_csv.h"
 
@@ -12,42 +12,21 @@ namespace belora::gecmis {
 const char* const kBasliklar[kSutun_Sayisi] = {"Zaman", "Kullanıcı", "Araç",  "Cihaz",  "Adres",
                                                "İşlem", "Durum",     "Sonuç", "Ayrıntı"};
 
-int64_t Gece_Yarisi_Ms(const TGun& Gun) {
-  std::tm tm{};
-  tm.tm_year = Gun.Yil - 1900;
-  tm.tm_mon = Gun.Ay - 1;
-  tm.tm_mday = Gun.Gun;
-  tm.tm_isdst = -1;
-  return int64_t(std::mktime(&tm)) * 1000;
-}
-
 journal::TSorgu Sorgu(const TSuzgec& Suzgec) {
   journal::TSorgu q;
   q.Cihaz = Suzgec.Cihaz;
   q.Islem = Suzgec.Islem;
   q.Basarili = Suzgec.Basarili;
-  if (Suzgec.Ilk_Gun) q.Baslangic_Ms = Gece_Yarisi_Ms(*Suzgec.Ilk_Gun);
-  if (Suzgec.Son_Gun) {
-    // mktime carries the day past the month's end, and a short day of a clock change
-    // still ends at the next midnight.
-    TGun ertesi = *Suzgec.Son_Gun;
-    ++ertesi.Gun;
-    q.Bitis_Ms = Gece_Yarisi_Ms(ertesi);
-  }
+  if (Suzgec.Ilk_Gun) q.Baslangic_Ms = plan::Gece_Yarisi_Ms(*Suzgec.Ilk_Gun);
+  // Up to the next midnight, so a short day of a clock change ends where it does.
+  if (Suzgec.Son_Gun) q.Bitis_Ms = plan::Gece_Yarisi_Ms(*Suzgec.Son_Gun + 1);
   return q;
 }
 
 std::string Zaman_Metni(int64_t Zaman_Ms) {
-  const std::time_t t = std::time_t(Zaman_Ms / 1000);
-  std::tm tm{};
-#ifdef _WIN32
-  localtime_s(&tm, &t);
-#else
-  localtime_r(&t, &tm);
-#endif
+  const clock::Local_Time t = clock::Local_At(Zaman_Ms);
   char b[64];
-  std::snprintf(b, sizeof b, "%02d.%02d.%04d %02d:%02d:%02d", tm.tm_mday, tm.tm_mon + 1, tm.tm_year + 1900, tm.tm_hour,
-                tm.tm_min, tm.tm_sec);
+  std::snprintf(b, sizeof b, "%02d.%02d.%04d %02d:%02d:%02d", t.day, t.month, t.year, t.hour, t.minute, t.second);
   return b;
 }
 

@@ -9,25 +9,19 @@
 #include <vector>
 
 #include "journal/journal.h"
+#include "plan/date.h"
 #include "platform/file_result.h"
 
 namespace belora::gecmis {
-
-// A calendar day of the local clock.
-struct TGun {
-  int Yil = 0, Ay = 0, Gun = 0;
-};
 
 // What the filter bar chose; empty texts and unset values take everything.
 struct TSuzgec {
   std::string Cihaz;
   std::string Islem;
   std::optional<bool> Basarili;
-  std::optional<TGun> Ilk_Gun, Son_Gun;  // both days included
+  std::optional<plan::TTarih> Ilk_Gun, Son_Gun;  // days of the local clock, both included
 };
 
-// Local midnight at the start of the day, in milliseconds since 1970.
-int64_t Gece_Yarisi_Ms(const TGun& Gun);
 journal::TSorgu Sorgu(const TSuzgec& Suzgec);
 
 enum TSutun { skZaman, skKullanici, skArac, skCihaz, skAdres, skIslem, skDurum, skSonuc, skAyrinti, kSutun_Sayisi };

@@ -260,7 +260,7 @@ void TFormGecmis::Suzgeci_Uygula() {
   for (auto [kutu, gun] : {std::pair{Kutu_Ilk_Gun, &s.Ilk_Gun}, std::pair{Kutu_Son_Gun, &s.Son_Gun}}) {
     if (!Tamam_Mi(kutu)) continue;
     const QDate d = kutu->Tarih();
-    *gun = d.isValid() ? std::optional<gecmis::TGun>(gecmis::TGun{d.year(), d.month(), d.day()}) : std::nullopt;
+    *gun = d.isValid() ? std::optional<plan::TTarih>(plan::TTarih{d.year(), d.month(), d.day()}) : std::nullopt;
   }
   std::string hata;
   if (!FTablo.Suz(s, hata)) return Hata_Goster(Q(hata));

@@ -27,7 +27,7 @@ journal::TKayit Kayit(int64_t ms, const std::string& cihaz, const char* islem, b
 }
 
 // 01.10.2026 09:00 local plus the given hours.
-int64_t Ekim(int Saat) { return gecmis::Gece_Yarisi_Ms({2026, 10, 1}) + (9 + Saat) * 3600000LL; }
+int64_t Ekim(int Saat) { return plan::Gece_Yarisi_Ms({2026, 10, 1}) + (9 + Saat) * 3600000LL; }
 
 struct TGunlukDosyasi {
   test::TempDir Dir;

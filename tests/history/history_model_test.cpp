@@ -104,23 +104,23 @@ TEST(HistoryModel, pagesGiveTheJournalsOrderFromAnyStartingRow) {
 TEST(HistoryModel, aDateRangeTakesBothDaysWhole) {
   TSaatDilimi tz("TRT-3");
   TOrtam o;
-  const int64_t gun_27 = Gece_Yarisi_Ms({2026, 10, 27});
-  const int64_t gun_29 = Gece_Yarisi_Ms({2026, 10, 29});
+  const int64_t gun_27 = plan::Gece_Yarisi_Ms({2026, 10, 27});
+  const int64_t gun_29 = plan::Gece_Yarisi_Ms({2026, 10, 29});
   EXPECT_EQ(gun_27, 1793048400000);                   // 27.10.2026 00:00 at +03:00
   o.Yaz(Kayit(gun_27 - 1, "A", islem::kRole, true));  // 1: 26th, 23:59:59.999
   o.Yaz(Kayit(gun_27, "A", islem::kRole, true));      // 2
   o.Yaz(Kayit(gun_29 - 1, "A", islem::kRole, true));  // 3: 28th, last millisecond
   o.Yaz(Kayit(gun_29, "A", islem::kRole, true));      // 4
   TSuzgec s;
-  s.Ilk_Gun = TGun{2026, 10, 27};
-  s.Son_Gun = TGun{2026, 10, 28};
+  s.Ilk_Gun = plan::TTarih{2026, 10, 27};
+  s.Son_Gun = plan::TTarih{2026, 10, 28};
   TGecmisModeli m(o.Gunluk);
   ASSERT_TRUE(m.Suz(s, o.Hata));
   EXPECT_EQ(Idler(m), (std::vector<int64_t>{3, 2}));
   // The last day of a month runs into the next month's first.
   s.Ilk_Gun.reset();
-  s.Son_Gun = TGun{2026, 10, 31};
-  EXPECT_EQ(Sorgu(s).Bitis_Ms, Gece_Yarisi_Ms({2026, 11, 1}));
+  s.Son_Gun = plan::TTarih{2026, 10, 31};
+  EXPECT_EQ(Sorgu(s).Bitis_Ms, plan::Gece_Yarisi_Ms({2026, 11, 1}));
 }
 
 TEST(HistoryModel, followsWhatAnotherWriterAdds) {

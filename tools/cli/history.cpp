@@ -1,5 +1,4 @@
 // The journal: what was changed on which controller or module, by whom and how it went.
-#include "app/history/history_model.h"
 #include "journal/journal.h"
 #include "plan/date.h"
 #include "platform/codepage.h"
@@ -20,7 +19,7 @@ int History(TOrtam& o, const std::string& since, const std::string& cihaz, const
   if (!since.empty()) {
     const auto t = plan::Tarih_Coz(since);
     if (!t) return o.Kullanim_Hatasi("--since YYYY-AA-GG biçiminde geçerli bir tarih olmalı: " + since);
-    q.Baslangic_Ms = gecmis::Gece_Yarisi_Ms({t->Yil, t->Ay, t->Gun});
+    q.Baslangic_Ms = plan::Gece_Yarisi_Ms(*t);
   }
   if (!sinir.empty()) {
     const int64_t n = iMath::Str_Int(sinir, -1);
