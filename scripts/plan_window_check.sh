@@ -47,20 +47,25 @@ sleep 0.5
 eval "$(xdotool getwindowgeometry --shell "$win")"
 [ "$WIDTH" -le 1280 ] && [ "$HEIGHT" -le 800 ] || fail "the window (${WIDTH}x$HEIGHT) does not fit 1280x800"
 
-# The selection typed (Alt+S), then Ctrl+N: a rule of the range, "sessiz" (last of the weeks).
+# Ctrl+N on the selection: a rule named $1, "sessiz" (last of the weeks), then Kaydet.
+sessiz_rule() {
+  xdotool key ctrl+n
+  rule=$(find_window "^Yeni Kural$") || fail "the rule dialog never appeared for \"$1\""
+  xdotool windowfocus --sync "$rule"
+  xdotool type --delay 30 "$1"
+  xdotool key alt+h End Return
+  wait_for 50 sh -c "! xdotool search --onlyvisible --name '^Yeni Kural$'" || fail "the rule dialog did not close"
+  xdotool windowfocus --sync "$win"
+  xdotool key ctrl+s
+  wait_for 50 grep -q "$1" "$BELORA_PLAN" || fail "Kaydet did not write \"$1\""
+}
+
+# The selection typed (Alt+S), then a "sessiz" rule of the range.
 xdotool key alt+s
 xdotool type --delay 30 "2026-12-07 2026-12-09"
 xdotool key Return
 sleep 0.3
-xdotool key ctrl+n
-rule=$(find_window "^Yeni Kural$") || fail "the rule dialog never appeared"
-xdotool windowfocus --sync "$rule"
-xdotool type --delay 30 "Kar tatili"
-xdotool key alt+h End Return
-wait_for 50 sh -c "! xdotool search --onlyvisible --name '^Yeni Kural$'" || fail "the rule dialog did not close"
-xdotool windowfocus --sync "$win"
-xdotool key ctrl+s
-wait_for 50 grep -q "Kar tatili" "$BELORA_PLAN" || fail "Kaydet did not write the plan"
+sessiz_rule "Kar tatili"
 "$build/tools/belora-cli" plan show --date 2026-12-06 --days 4 >"$work/show.txt" 2>&1 || fail "plan show refused the saved plan"
 for d in 2026-12-07 2026-12-08 2026-12-09; do
   grep -q "^$d .*sessiz *dönem: Kar tatili — 0 zil" "$work/show.txt" || fail "plan show does not make $d sessiz"
@@ -72,15 +77,7 @@ echo "plan window check: a range made sessiz and saved; plan show agrees"
 # "sessiz" the same way; a hover over 29 October shows what decides it.
 xdotool mousemove --window "$win" 400 180 mousedown 1 mousemove --window "$win" 425 180 mousemove --window "$win" 450 180 mouseup 1
 sleep 0.3
-xdotool key ctrl+n
-rule=$(find_window "^Yeni Kural$") || fail "the rule dialog never appeared after a drag"
-xdotool windowfocus --sync "$rule"
-xdotool type --delay 30 "Sürüklenen"
-xdotool key alt+h End Return
-wait_for 50 sh -c "! xdotool search --onlyvisible --name '^Yeni Kural$'" || fail "the rule dialog did not close"
-xdotool windowfocus --sync "$win"
-xdotool key ctrl+s
-wait_for 50 grep -q "Sürüklenen" "$BELORA_PLAN" || fail "Kaydet did not write the dragged rule"
+sessiz_rule "Sürüklenen"
 "$build/tools/belora-cli" plan show --date 2026-11-15 --days 4 >"$work/show.txt" 2>&1 || fail "plan show refused the saved plan"
 for d in 2026-11-16 2026-11-17 2026-11-18; do
   grep -q "^$d .*sessiz *dönem: Sürüklenen" "$work/show.txt" || fail "the drag did not make $d sessiz"
