@@ -14,8 +14,6 @@
 namespace belora::fleet {
 namespace {
 
-constexpr uint32_t kDevice_Num = 1;
-
 // One controller's registry and connection, for the length of its worker.
 struct TBaglanti {
   TDevicesLib Devices;
@@ -24,7 +22,7 @@ struct TBaglanti {
     Cihaz.Device_Name = c.Name;
     Cihaz.Socket.Source = c.Source;
     Cihaz.Socket.Port = c.Port;
-    Cihaz.Socket.Device_Num = kDevice_Num;
+    Cihaz.Socket.Device_Num = kBell_Device_Num;
   }
   ~TBaglanti() { Lib().Haberlesme().Network().Disconnect(); }
   TADeviceLib& Lib() { return Devices.ADeviceLib(); }
@@ -78,8 +76,8 @@ bool Saat_Farki(TBaglanti& b, const std::function<TDateTime()>& now, TResult& r)
     if (r.Code == rcInvalidDateTime && !r.Device_Code) r.Text = "Cihazın tarih veya saati geçersiz";
     return false;
   };
-  if (!b.Lib().Read_Date(b.Source(), b.Port(), kDevice_Num, date)) return okunamadi("Tarih okunamadı");
-  if (!b.Lib().Read_Time(b.Source(), b.Port(), kDevice_Num, time)) return okunamadi("Saat okunamadı");
+  if (!b.Lib().Read_Date(b.Source(), b.Port(), kBell_Device_Num, date)) return okunamadi("Tarih okunamadı");
+  if (!b.Lib().Read_Time(b.Source(), b.Port(), kBell_Device_Num, time)) return okunamadi("Saat okunamadı");
   const TDateTime pc = now();
   r.Device_Time = iZaman::Date_Of(date) + iZaman::Time_Of(time);
   r.Difference_S = std::round((r.Device_Time - pc) * 86400.0);
@@ -209,8 +207,8 @@ std::vector<TResult> TFleetRun::Apply_Week(const std::vector<TController>& Contr
         if (!Options.Dry_Run) {
           // The time goes out the moment it is read, so the seconds of the exchange are not lost.
           const TDateTime at = now();
-          if (!b.Lib().Write_Date(b.Source(), b.Port(), kDevice_Num, at) ||
-              !b.Lib().Write_Time(b.Source(), b.Port(), kDevice_Num, at))
+          if (!b.Lib().Write_Date(b.Source(), b.Port(), kBell_Device_Num, at) ||
+              !b.Lib().Write_Time(b.Source(), b.Port(), kBell_Device_Num, at))
             return Basarisiz(r, b.Lib(), "Saat ayarlanamadı (" + saat + ")");
           r.Clock_Set = true;
           saat = "saat ayarlandı (" + Sn(r.Difference_S) + " sn farklıydı)";
@@ -252,8 +250,8 @@ std::vector<TResult> TFleetRun::Set_Clocks(const std::vector<TController>& Contr
     TBaglanti b(r.Controller);
     const double gecen = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const TDateTime at = At + gecen / 86400.0;
-    if (!b.Lib().Write_Date(b.Source(), b.Port(), kDevice_Num, at)) return Basarisiz(r, b.Lib(), "Tarih yazılamadı");
-    if (!b.Lib().Write_Time(b.Source(), b.Port(), kDevice_Num, at)) return Basarisiz(r, b.Lib(), "Saat yazılamadı");
+    if (!b.Lib().Write_Date(b.Source(), b.Port(), kBell_Device_Num, at)) return Basarisiz(r, b.Lib(), "Tarih yazılamadı");
+    if (!b.Lib().Write_Time(b.Source(), b.Port(), kBell_Device_Num, at)) return Basarisiz(r, b.Lib(), "Saat yazılamadı");
     r.State = TState::stOk;
     r.Device_Time = at;
     r.Text = "Saat ayarlandı";

@@ -2,9 +2,6 @@
 #include "schedule/week.h"
 
 namespace belora {
-namespace {
-constexpr uint32_t kBell_Device_Num = 1;
-}
 
 void TZilSaati::Assign(const TRing& Kaynak) {
   StartTime = Kaynak.StartTime;

@@ -150,7 +150,10 @@ class TZilGunleri {
   std::array<TZilSaatleri, kGun_Sayisi> FGunler;
 };
 
-// One day to a controller through Devices' library, device number 1, as
+// The device number a bell controller answers to.
+constexpr uint32_t kBell_Device_Num = 1;
+
+// One day to a controller through Devices' library, device number kBell_Device_Num, as
 // TZilGunleri::Gun_Programlarini_Cihaza_Yaz does; the day is only read, so many workers
 // can write one shared, sorted week without a copy each.
 bool Gunu_Cihaza_Yaz(const TZilSaatleri& Gun, uint8_t No, TDevicesLib& Devices, const TDevicesLib::TDeviceInfo& Cihaz);

@@ -32,21 +32,22 @@ TSatir Satir(TDateTime Baslama, TDateTime Bitis, uint32_t Role) {
 
 bool Caliyor(const TSatir& s) { return s.Baslama < s.Bitis; }
 
-std::vector<TSatir> Satirlar(const TZilSaatleri& Gun) {
+// The lines of the bells that ring, in the list's order.
+template <class TListe>
+std::vector<TSatir> Calanlar(const TListe& Liste) {
   std::vector<TSatir> lines;
-  lines.reserve(size_t(Gun.Count()));
-  for (const auto& z : Gun)
+  lines.reserve(size_t(Liste.Count()));
+  for (const auto& z : Liste)
     if (const TSatir s = Satir(z->StartTime, z->FinishTime, z->RelayNum); Caliyor(s)) lines.push_back(s);
   return lines;
 }
 
+std::vector<TSatir> Satirlar(const TZilSaatleri& Gun) { return Calanlar(Gun); }
+
 // A day's rings as a week sorts them: the rings of a reply all carry one date, so by time
 // of day to the second, start first, equal ones in the order they came.
 std::vector<TSatir> Satirlar(const TRings& Gun) {
-  std::vector<TSatir> lines;
-  lines.reserve(size_t(Gun.Count()));
-  for (const auto& r : Gun)
-    if (const TSatir s = Satir(r->StartTime, r->FinishTime, r->RelayNum); Caliyor(s)) lines.push_back(s);
+  std::vector<TSatir> lines = Calanlar(Gun);
   std::stable_sort(lines.begin(), lines.end(), [](const TSatir& x, const TSatir& y) {
     return x.Baslama != y.Baslama ? x.Baslama < y.Baslama : x.Bitis < y.Bitis;
   });
@@ -67,7 +68,8 @@ bool Cihazla_Farkli_Gunler(const TZilGunleri& Beklenen, TDevicesLib& Devices, co
   Farkli.clear();
   for (int d = 1; d <= kGun_Sayisi; ++d) {
     TRings rings;
-    if (!Devices.ADeviceLib().Read_Rings(Cihaz.Socket.Source, uint32_t(Cihaz.Socket.Port), 1, uint8_t(d), rings))
+    if (!Devices.ADeviceLib().Read_Rings(Cihaz.Socket.Source, uint32_t(Cihaz.Socket.Port), kBell_Device_Num, uint8_t(d),
+                                             rings))
       return false;
     if (Satirlar(*Beklenen.Gun(d)) != Satirlar(rings)) Farkli.push_back(d);
   }

@@ -12,8 +12,9 @@ std::vector<std::string> Zil_Satirlari(const TZilSaatleri& Gun);
 // Days 1..7 whose ringing bells differ, order included; both weeks are expected sorted.
 std::vector<int> Farkli_Gunler(const TZilGunleri& Beklenen, const TZilGunleri& Okunan);
 // The same against the controller's week, read day by day through Devices' library
-// (device number 1) and compared as it would be once read into a week and sorted, without
-// making that week. False when a day could not be read: Devices' library says why.
+// (device number kBell_Device_Num) and compared as it would be once read into a week and
+// sorted, without making that week. False when a day could not be read: Devices' library
+// says why.
 bool Cihazla_Farkli_Gunler(const TZilGunleri& Beklenen, TDevicesLib& Devices, const TDevicesLib::TDeviceInfo& Cihaz,
                            std::vector<int>& Farkli);
 
