@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
   for (int i = 1; i <= kCihaz; ++i) {
     TDevicesLib::TDeviceInfo* c = liste.Add();
     c->Device_Name = "Bina " + std::to_string(i);
-    c->Socket.Source = "10.0.0." + std::to_string(i);
+    c->Socket.Source = "127.0.0." + std::to_string(i);  // never contacted; loopback all the same
     c->Socket.Port = 5000;
   }
   if (!app::Dosyaya_Kaydet(folder + "/Cihazlar.ini", liste)) return 1;
