@@ -49,6 +49,8 @@ class TGecmisModeli {
   // Counts what the filter leaves of the journal as it is now; rows come on demand.
   bool Suz(const TSuzgec& Suzgec, std::string& Hata);
   const TSuzgec& Suzgec() const { return FSuzgec; }
+  // The journal's newest id when the rows were last counted.
+  int64_t Son_Id() const { return FSon_Id; }
   int64_t Sayi() const { return FSayi; }
   // Row 0 is the newest; null (and Hata) when its page can not be read.
   const journal::TKayit* Satir(int64_t Sira, std::string* Hata = nullptr);

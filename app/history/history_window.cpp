@@ -192,9 +192,7 @@ bool TFormGecmis::Ac() {
   FUyari = Q(uyari);
   FModel = std::make_unique<gecmis::TGecmisModeli>(FGunluk);
   FTablo.Set_Model(FModel.get());
-  for (QWidget* w : std::initializer_list<QWidget*>{Combo_Cihaz, Combo_Islem, Combo_Durum, Kutu_Ilk_Gun, Kutu_Son_Gun,
-                                                    Tablo, Btn_Csv})
-    w->setEnabled(true);
+  Kullanilir(true);
   Secenekleri_Doldur();
   Suzgeci_Uygula();
   if (isVisible()) FTakip.start();
@@ -217,10 +215,13 @@ void TFormGecmis::hideEvent(QHideEvent* e) {
 void TFormGecmis::Hata_Goster(const QString& Metin) {
   Label_Durum->setStyleSheet(QStringLiteral("color: #b00000;"));
   Label_Durum->setText(Metin);
-  if (FModel) return;
+  if (!FModel) Kullanilir(false);
+}
+
+void TFormGecmis::Kullanilir(bool Evet) {
   for (QWidget* w : std::initializer_list<QWidget*>{Combo_Cihaz, Combo_Islem, Combo_Durum, Kutu_Ilk_Gun, Kutu_Son_Gun,
                                                     Tablo, Btn_Csv})
-    w->setEnabled(false);
+    w->setEnabled(Evet);
 }
 
 void TFormGecmis::Durumu_Yaz() {
@@ -269,12 +270,14 @@ void TFormGecmis::Suzgeci_Uygula() {
 
 void TFormGecmis::Yenile() {
   if (!FModel) return;
-  Secenekleri_Doldur();
   QScrollBar* kaydirma = Tablo->verticalScrollBar();
   const int once = kaydirma->value();
+  const int64_t once_id = FModel->Son_Id();
   gecmis::TGecmisModeli::TYenileme y;
   std::string hata;
   if (!FTablo.Yenile(y, hata)) return Hata_Goster(Q(hata));
+  // The choices change only with the journal, not with every tick of the timer.
+  if (FModel->Son_Id() != once_id) Secenekleri_Doldur();
   // Someone reading further down keeps the same rows in view; at the top the new ones show.
   if (y.Tur == gecmis::TGecmisModeli::TYenileme::Ustte_Yeni && once > 0)
     kaydirma->setValue(once + int(std::min<int64_t>(y.Yeni, INT_MAX - once)));

@@ -89,6 +89,8 @@ class TFormGecmis : public QWidget {
   void Secenekleri_Doldur();
   void Durumu_Yaz();
   void Hata_Goster(const QString& Metin);
+  // The filter bar, the table and the CSV button: usable only with a journal open.
+  void Kullanilir(bool Evet);
 
   std::string FYol;
   journal::TJournal FGunluk;
